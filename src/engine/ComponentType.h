@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+#include <typeinfo>
+
+namespace engine {
+
+class Component;
+class Collider;
+struct Collision;
+
+/// The life-cycle callbacks one component class implements; null where it has none, so the
+/// runtime never calls an empty handler.
+struct ComponentCallbacks {
+    void (*awake)(Component&) = nullptr;
+    void (*onEnable)(Component&) = nullptr;
+    void (*start)(Component&) = nullptr;
+    void (*fixedUpdate)(Component&) = nullptr;
+    void (*update)(Component&) = nullptr;
+    void (*lateUpdate)(Component&) = nullptr;
+    void (*onDisable)(Component&) = nullptr;
+    void (*onDestroy)(Component&) = nullptr;
+    void (*onCollisionEnter)(Component&, const Collision&) = nullptr;
+    void (*onCollisionStay)(Component&, const Collision&) = nullptr;
+    void (*onTriggerEnter)(Component&, Collider&) = nullptr;
+    void (*onParticleSystemStopped)(Component&) = nullptr;
+};
+
+/// What the runtime knows about one component class.
+struct ComponentType {
+    std::string name;        ///< class name without namespace, used in error lines and scene files
+    int executionOrder = 0;  ///< lower runs earlier within every step; ties go by hierarchy order
+    ComponentCallbacks callbacks;
+};
+
+/// Class name without namespaces or template arguments, from the compiler's type name.
+std::string ShortTypeName(const std::type_info& type);
+
+/// Builds the `ComponentType` of a class from the callbacks it declares.
+///
+/// A callback is found when the class (or a base it inherits it from) has a member function of
+/// that name that the runtime can call: make callbacks public, or declare
+/// `friend struct engine::LifeCycle;` to keep them private. A class sets its execution order
+/// with `static constexpr int ExecutionOrder = ...;`.
+struct LifeCycle {
+    template <class T>
+    static const ComponentType& TypeOf() {
+        static const ComponentType type = Make<T>();
+        return type;
+    }
+
+private:
+    template <class T>
+    static ComponentType Make() {
+        ComponentType t;
+        t.name = ShortTypeName(typeid(T));
+        if constexpr (requires { T::ExecutionOrder; }) t.executionOrder = T::ExecutionOrder;
+        ComponentCallbacks& cb = t.callbacks;
+        if constexpr (requires(T& c) { c.Awake(); }) cb.awake = [](Component& c) { static_cast<T&>(c).Awake(); };
+        if constexpr (requires(T& c) { c.OnEnable(); }) cb.onEnable = [](Component& c) { static_cast<T&>(c).OnEnable(); };
+        if constexpr (requires(T& c) { c.Start(); }) cb.start = [](Component& c) { static_cast<T&>(c).Start(); };
+        if constexpr (requires(T& c) { c.FixedUpdate(); })
+            cb.fixedUpdate = [](Component& c) { static_cast<T&>(c).FixedUpdate(); };
+        if constexpr (requires(T& c) { c.Update(); }) cb.update = [](Component& c) { static_cast<T&>(c).Update(); };
+        if constexpr (requires(T& c) { c.LateUpdate(); })
+            cb.lateUpdate = [](Component& c) { static_cast<T&>(c).LateUpdate(); };
+        if constexpr (requires(T& c) { c.OnDisable(); })
+            cb.onDisable = [](Component& c) { static_cast<T&>(c).OnDisable(); };
+        if constexpr (requires(T& c) { c.OnDestroy(); })
+            cb.onDestroy = [](Component& c) { static_cast<T&>(c).OnDestroy(); };
+        if constexpr (requires(T& c, const Collision& k) { c.OnCollisionEnter(k); })
+            cb.onCollisionEnter = [](Component& c, const Collision& k) { static_cast<T&>(c).OnCollisionEnter(k); };
+        if constexpr (requires(T& c, const Collision& k) { c.OnCollisionStay(k); })
+            cb.onCollisionStay = [](Component& c, const Collision& k) { static_cast<T&>(c).OnCollisionStay(k); };
+        if constexpr (requires(T& c, Collider& k) { c.OnTriggerEnter(k); })
+            cb.onTriggerEnter = [](Component& c, Collider& k) { static_cast<T&>(c).OnTriggerEnter(k); };
+        if constexpr (requires(T& c) { c.OnParticleSystemStopped(); })
+            cb.onParticleSystemStopped = [](Component& c) { static_cast<T&>(c).OnParticleSystemStopped(); };
+        return t;
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core/Quat.h"
+#include "core/Vec3.h"
+
+namespace engine {
+
+class GameObject;
+
+/// Position, rotation and scale of one object, relative to its parent, and the tree of objects.
+///
+/// World values are computed from the parent chain on each read (hierarchies here are shallow).
+/// Children keep the order in which they were attached; `GetChild(i)` indexes that order.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : object_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *object_; }
+
+    core::Vec3 localPosition() const { return localPosition_; }
+    core::Quat localRotation() const { return localRotation_; }
+    core::Vec3 localScale() const { return localScale_; }
+    core::Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
+    void SetLocalPosition(core::Vec3 p) { localPosition_ = p; }
+    void SetLocalRotation(core::Quat q) { localRotation_ = q.Normalized(); }
+    void SetLocalScale(core::Vec3 s) { localScale_ = s; }
+    void SetLocalEulerAngles(core::Vec3 degrees) { localRotation_ = core::Quat::Euler(degrees); }
+
+    core::Vec3 position() const;
+    core::Quat rotation() const;
+    core::Vec3 eulerAngles() const { return rotation().ToEuler(); }
+    /// World scale, ignoring any skew from rotated, non-uniformly scaled parents.
+    core::Vec3 lossyScale() const;
+    void SetPosition(core::Vec3 p);
+    void SetRotation(core::Quat q);
+    void SetEulerAngles(core::Vec3 degrees) { SetRotation(core::Quat::Euler(degrees)); }
+    void SetPositionAndRotation(core::Vec3 p, core::Quat q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
+
+    core::Vec3 forward() const { return rotation() * core::Vec3::Forward(); }
+    core::Vec3 right() const { return rotation() * core::Vec3::Right(); }
+    core::Vec3 up() const { return rotation() * core::Vec3::Up(); }
+
+    /// Local point to world point (scale, rotation and position of this and every parent).
+    core::Vec3 TransformPoint(core::Vec3 local) const;
+    core::Vec3 InverseTransformPoint(core::Vec3 world) const;
+    /// Local direction to world direction (rotation only).
+    core::Vec3 TransformDirection(core::Vec3 local) const { return rotation() * local; }
+    core::Vec3 InverseTransformDirection(core::Vec3 world) const { return rotation().Inverse() * world; }
+
+    /// Turns +z toward `target` with +y following `up`; a target at the position changes nothing.
+    void LookAt(core::Vec3 target, core::Vec3 up = core::Vec3::Up());
+    /// Rotates by Euler degrees about the object's own axes (local) or the world axes.
+    void Rotate(core::Vec3 degrees, bool worldSpace = false);
+    void Translate(core::Vec3 delta, bool worldSpace = false);
+
+    Transform* parent() const { return parent_; }
+    /// Moves this object under `parent` (null = a root), as its last child. With `keepWorld`
+    /// the world pose stays and the local one is recomputed; without it the local pose stays.
+    /// Making an object its own ancestor is an error.
+    void SetParent(Transform* parent, bool keepWorld = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    /// The child at `index`; throws std::out_of_range naming the object when there is none.
+    Transform& GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    /// Index among the parent's children (or among the scene's roots).
+    int GetSiblingIndex() const;
+    /// The direct child of that name, or a path of names separated by '/'; null if absent.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& ancestor) const;
+    Transform& root();
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* object_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    core::Vec3 localPosition_{};
+    core::Quat localRotation_{};
+    core::Vec3 localScale_{1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace engine
