@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -26,11 +30,27 @@ struct ComponentCallbacks {
     void (*onParticleSystemStopped)(Component&) = nullptr;
 };
 
+/// An operation a scene can bind by name (button presses, toggle changes, animation events).
+/// Operations take no argument or one bool; a call without argument passes false.
+struct ComponentOperation {
+    std::string name;
+    std::function<void(Component&, bool)> invoke;
+    bool takesBool = false;
+};
+
 /// What the runtime knows about one component class.
 struct ComponentType {
     std::string name;        ///< class name without namespace, used in error lines and scene files
     int executionOrder = 0;  ///< lower runs earlier within every step; ties go by hierarchy order
     ComponentCallbacks callbacks;
+    std::vector<ComponentOperation> operations;
+
+    const ComponentOperation* FindOperation(std::string_view op) const {
+        for (const ComponentOperation& o : operations) {
+            if (o.name == op) return &o;
+        }
+        return nullptr;
+    }
 };
 
 /// Class name without namespaces or template arguments, from the compiler's type name.
@@ -41,7 +61,11 @@ std::string ShortTypeName(const std::type_info& type);
 /// A callback is found when the class (or a base it inherits it from) has a member function of
 /// that name that the runtime can call: make callbacks public, or declare
 /// `friend struct engine::LifeCycle;` to keep them private. A class sets its execution order
-/// with `static constexpr int ExecutionOrder = ...;`.
+/// with `static constexpr int ExecutionOrder = ...;`, and lists its bindable operations with
+///
+///     template <class V> static void Operations(V& v) { v("OnPressed", &MyComponent::OnPressed); }
+///
+/// where each operation is `void()` or `void(bool)`.
 struct LifeCycle {
     template <class T>
     static const ComponentType& TypeOf() {
@@ -76,8 +100,23 @@ private:
             cb.onTriggerEnter = [](Component& c, Collider& k) { static_cast<T&>(c).OnTriggerEnter(k); };
         if constexpr (requires(T& c) { c.OnParticleSystemStopped(); })
             cb.onParticleSystemStopped = [](Component& c) { static_cast<T&>(c).OnParticleSystemStopped(); };
+        if constexpr (requires { T::Operations(std::declval<OperationCollector<T>&>()); }) {
+            OperationCollector<T> collect{t.operations};
+            T::Operations(collect);
+        }
         return t;
     }
+
+    template <class T>
+    struct OperationCollector {
+        std::vector<ComponentOperation>& out;
+        void operator()(const char* name, void (T::*fn)()) {
+            out.push_back({name, [fn](Component& c, bool) { (static_cast<T&>(c).*fn)(); }, false});
+        }
+        void operator()(const char* name, void (T::*fn)(bool)) {
+            out.push_back({name, [fn](Component& c, bool v) { (static_cast<T&>(c).*fn)(v); }, true});
+        }
+    };
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Instance.h"
+#include "engine/PersistentCall.h"
+#include "support/LogCapture.h"
 #include "support/FrameDriver.h"
 
 namespace {
@@ -65,6 +67,34 @@ TEST_F(Queries, QueryOnADestroyedSceneIsAClearError) {
         EXPECT_NE(std::string(e.what()).find("scene 'old' was destroyed"), std::string::npos);
     }
     EXPECT_THROW(standalone.CreateObject("Y"), engine::SceneDestroyedError);
+}
+
+}  // namespace
+
+namespace {
+
+class Pressable : public engine::Component {
+public:
+    void OnPressed() { ++presses; }
+    void OnToggled(bool on) { last = on; }
+    template <class V> static void Operations(V& v) {
+        v("OnPressed", &Pressable::OnPressed);
+        v("OnToggled", &Pressable::OnToggled);
+    }
+    int presses = 0;
+    bool last = false;
+};
+
+TEST(PersistentCalls, InvokeOperationsByNameAndReportUnknownOnes) {
+    testing_support::FrameDriver driver;
+    testing_support::LogCapture capture;
+    Pressable* p = nullptr;
+    driver.runtime.LoadScene("s", [&](engine::Scene& s) { p = &s.CreateObject("Button").AddComponent<Pressable>(); });
+    engine::InvokeAll({{p, "OnPressed"}, {p, "OnToggled"}}, true);
+    engine::PersistentCall{p, "Missing"}.Invoke();
+    EXPECT_EQ(p->presses, 1);
+    EXPECT_TRUE(p->last);
+    EXPECT_EQ(capture.Count(core::LogLevel::Error, "Button (Pressable) has no operation 'Missing'"), 1);
 }
 
 }  // namespace
