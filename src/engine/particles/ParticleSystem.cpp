@@ -136,7 +136,8 @@ void ParticleSystem::EmitOne() {
 }
 
 bool ParticleSystem::Simulate(float dt) {
-    if (state_ == State::Stopped) return false;
+    // A stopped system still lets particles emitted by hand live out their lives.
+    if (state_ == State::Stopped && particles_.empty()) return false;
     if (dt > 0.0f) {
         // Age and move the living particles; the dead leave by swapping with the last one.
         const core::Vec3 gravity{0.0f, -kGravity * gravityModifier, 0.0f};
@@ -187,6 +188,7 @@ bool ParticleSystem::Simulate(float dt) {
             }
         }
     }
+    if (state_ == State::Stopped) return false;
     const bool done = state_ == State::Stopping || (state_ == State::Playing && !emitting_);
     if (done && particles_.empty()) {
         state_ = State::Stopped;
