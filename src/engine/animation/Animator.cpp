@@ -323,7 +323,15 @@ bool Animator::FireEvents(int clipIndex, float from, float to) {
 void Animator::Advance(float dt) {
     if (!controller || controller->states.empty()) return;
     EnsureState();
-    if (targetsFor_ != controller.get()) BindTargets();
+    if (targetsFor_ != controller.get()) {
+        // A controller assigned from code after Awake: bind and check it now.
+        BindTargets();
+        if (const std::string problem = CheckBindings(); !problem.empty()) {
+            core::Log::Error(gameObject().Path() + " (Animator): " + problem);
+            SetEnabled(false);
+            return;
+        }
+    }
 
     TryTransition();
 
