@@ -43,7 +43,8 @@ void PreparedScene::ThrowIfFailed() const {
 }
 
 bool PreparedScene::Check(Runtime& runtime, bool validate) {
-    if (!spec_ || !ok()) return false;
+    // Built even after parse problems, so that one run reports everything that is wrong.
+    if (!spec_) return false;
     {
         Scene scratch(runtime, name_ + " (check)");
         // The batch is never closed: nothing built here wakes, and the scene is dropped whole.

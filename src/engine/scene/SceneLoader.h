@@ -44,8 +44,8 @@ public:
     /// Throws SceneLoadError with every problem when there is one.
     void ThrowIfFailed() const;
 
-    /// Step 2; with `validate`, also runs the components' own layout checks (arena check).
-    /// Returns ok().
+    /// Step 2 (also after parse problems, to find the rest); with `validate`, also runs the
+    /// components' own layout checks (arena check). Returns ok().
     bool Check(Runtime& runtime, bool validate = false);
     /// Step 3 into `scene`, which must be in a build batch. A problem found only now (none is
     /// after a passing Check) is logged as an error line and the build goes on without it.
