@@ -29,21 +29,21 @@ struct ValueError {
 
 class ValidationReport final : public ValidationContext {
 public:
-    ValidationReport(LoadContext& ctx, const ComponentSpec& spec) : ctx_(ctx), spec_(spec) {}
-    void Problem(std::string_view message) override { ctx_.Report(spec_.place, std::string(message)); }
+    ValidationReport(LoadContext& ctx, const ComponentEntry& entry) : ctx_(ctx), entry_(entry) {}
+    void Problem(std::string_view message) override { ctx_.Report(entry_.place, std::string(message)); }
     void FieldProblem(std::string_view field, std::string_view message) override {
-        for (const FieldSpec& f : spec_.fields) {
+        for (const FieldValue& f : entry_.fields) {
             if (f.info->name == field) {
                 ctx_.Report(f.place, std::string(message));
                 return;
             }
         }
-        ctx_.Report(spec_.place.Child(field), std::string(message));
+        ctx_.Report(entry_.place.Child(field), std::string(message));
     }
 
 private:
     LoadContext& ctx_;
-    const ComponentSpec& spec_;
+    const ComponentEntry& entry_;
 };
 
 }  // namespace
@@ -51,7 +51,7 @@ private:
 /// Reads one field value from its JSON into the component.
 class FieldReader {
 public:
-    FieldReader(SceneBuilder& b, const FieldSpec& f, NodeSpec& node) : b_(b), f_(f), node_(node) {}
+    FieldReader(SceneBuilder& b, const FieldValue& f, ObjectNode& node) : b_(b), f_(f), node_(node) {}
 
     void Read(const FieldType& t, void* field, const json& v, const std::string& suffix) {
         switch (t.kind) {
@@ -192,14 +192,14 @@ private:
             target.object = entry->root;
             if (path != nullptr) {
                 std::string error;
-                NodeSpec* n = FindNode(path->get<std::string>(), entry->spec.get(), nullptr, error);
+                ObjectNode* n = FindNode(path->get<std::string>(), entry->tree.get(), nullptr, error);
                 if (n == nullptr) throw ValueError{suffix + "/path", error};
                 target.object = n->built;
             }
             return target;
         }
         std::string error;
-        NodeSpec* n = FindNode(path->get<std::string>(), f_.scope, b_.scene_, error);
+        ObjectNode* n = FindNode(path->get<std::string>(), f_.scope, b_.scene_, error);
         if (n == nullptr) throw ValueError{suffix + (v.is_object() ? "/path" : ""), error};
         target.object = n->built;
         return target;
@@ -311,11 +311,11 @@ private:
     }
 
     SceneBuilder& b_;
-    const FieldSpec& f_;
-    NodeSpec& node_;
+    const FieldValue& f_;
+    ObjectNode& node_;
 };
 
-GameObject& SceneBuilder::Create(NodeSpec& node, GameObject* parent) {
+GameObject& SceneBuilder::Create(ObjectNode& node, GameObject* parent) {
     GameObject& o = target_.CreateObject(node.name, parent);
     node.built = &o;
     o.SetTag(node.tag);
@@ -325,7 +325,7 @@ GameObject& SceneBuilder::Create(NodeSpec& node, GameObject* parent) {
     t.SetLocalRotation(node.rotation);
     t.SetLocalScale(node.scale);
     if (!node.active) o.SetActive(false);
-    for (const ComponentSpec& c : node.components) {
+    for (const ComponentEntry& c : node.components) {
         std::unique_ptr<Component> made;
         try {
             made = c.cls->create();
@@ -343,7 +343,7 @@ GameObject& SceneBuilder::Create(NodeSpec& node, GameObject* parent) {
 
 void SceneBuilder::ReadFields() {
     for (const Made& m : made_) {
-        for (const FieldSpec& f : m.spec->fields) {
+        for (const FieldValue& f : m.entry->fields) {
             FieldReader reader(*this, f, *m.node);
             try {
                 reader.Read(*f.info->type, f.info->address(*m.component), *f.value, "");
@@ -357,10 +357,10 @@ void SceneBuilder::ReadFields() {
 
 void SceneBuilder::Validate() {
     for (const Made& m : made_) {
-        if (m.spec->cls->validate == nullptr) continue;
-        ValidationReport report(ctx_, *m.spec);
+        if (m.entry->cls->validate == nullptr) continue;
+        ValidationReport report(ctx_, *m.entry);
         try {
-            m.spec->cls->validate(*m.component, report);
+            m.entry->cls->validate(*m.component, report);
         } catch (const std::exception& e) {
             report.Problem(std::string("layout check failed: ") + e.what());
         }

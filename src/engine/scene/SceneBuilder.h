@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/scene/SceneSpec.h"
+#include "engine/scene/SceneTree.h"
 
 namespace engine {
 class Component;
@@ -20,12 +20,12 @@ class SceneBuilder {
 public:
     /// Builds into `target`; paths of scene scope resolve among `scene`'s roots (null for a
     /// template built on its own).
-    SceneBuilder(LoadContext& ctx, Runtime& runtime, Scene& target, const SceneSpec* scene)
+    SceneBuilder(LoadContext& ctx, Runtime& runtime, Scene& target, const SceneTree* scene)
         : ctx_(ctx), runtime_(runtime), target_(target), scene_(scene) {}
 
     /// Creates the object of `node` (under `parent`), its components and its subtree. Fields
     /// are read later, once every object they may point to exists.
-    GameObject& Create(NodeSpec& node, GameObject* parent);
+    GameObject& Create(ObjectNode& node, GameObject* parent);
     /// Reads the field values of everything created so far.
     void ReadFields();
     /// Runs the layout check of every created component that has one.
@@ -34,15 +34,15 @@ public:
 private:
     friend class FieldReader;
     struct Made {
-        const ComponentSpec* spec;
+        const ComponentEntry* entry;
         Component* component;
-        NodeSpec* node;
+        ObjectNode* node;
     };
 
     LoadContext& ctx_;
     Runtime& runtime_;
     Scene& target_;
-    const SceneSpec* scene_;
+    const SceneTree* scene_;
     std::vector<Made> made_;
 };
 

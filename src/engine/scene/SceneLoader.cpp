@@ -4,7 +4,7 @@
 #include "engine/Scene.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/SceneBuilder.h"
-#include "engine/scene/SceneSpec.h"
+#include "engine/scene/SceneTree.h"
 #include "engine/scene/TemplateLibrary.h"
 
 namespace engine {
@@ -22,14 +22,14 @@ std::shared_ptr<PreparedScene> PreparedScene::Parse(const std::filesystem::path&
     if (source == nullptr) return p;
     detail::Expander expand(*p->context_);
     if (source->doc.is_object() && source->doc.contains("objects")) {
-        p->spec_ = expand.Scene(*source);
-        if (p->spec_) p->name_ = p->spec_->name;
+        p->tree_ = expand.Scene(*source);
+        if (p->tree_) p->name_ = p->tree_->name;
     } else {
         // A template file on its own: a scene of that one object.
-        p->spec_ = std::make_unique<detail::SceneSpec>();
-        p->spec_->name = p->name_;
-        p->spec_->file = source;
-        if (auto root = expand.Template(*source)) p->spec_->roots.push_back(std::move(root));
+        p->tree_ = std::make_unique<detail::SceneTree>();
+        p->tree_->name = p->name_;
+        p->tree_->file = source;
+        if (auto root = expand.Template(*source)) p->tree_->roots.push_back(std::move(root));
     }
     return p;
 }
@@ -44,13 +44,13 @@ void PreparedScene::ThrowIfFailed() const {
 
 bool PreparedScene::Check(Runtime& runtime, bool validate) {
     // Built even after parse problems, so that one run reports everything that is wrong.
-    if (!spec_) return false;
+    if (!tree_) return false;
     {
         Scene scratch(runtime, name_ + " (check)");
         // The batch is never closed: nothing built here wakes, and the scene is dropped whole.
         scratch.BeginBuild();
-        detail::SceneBuilder builder(*context_, runtime, scratch, spec_.get());
-        for (const auto& root : spec_->roots) builder.Create(*root, nullptr);
+        detail::SceneBuilder builder(*context_, runtime, scratch, tree_.get());
+        for (const auto& root : tree_->roots) builder.Create(*root, nullptr);
         builder.ReadFields();
         if (validate) {
             builder.Validate();
@@ -61,10 +61,10 @@ bool PreparedScene::Check(Runtime& runtime, bool validate) {
 }
 
 void PreparedScene::Build(Scene& scene) {
-    if (!spec_) return;
+    if (!tree_) return;
     const std::size_t before = context_->problems().size();
-    detail::SceneBuilder builder(*context_, scene.runtime(), scene, spec_.get());
-    for (const auto& root : spec_->roots) builder.Create(*root, nullptr);
+    detail::SceneBuilder builder(*context_, scene.runtime(), scene, tree_.get());
+    for (const auto& root : tree_->roots) builder.Create(*root, nullptr);
     builder.ReadFields();
     const auto& problems = context_->problems();
     for (std::size_t i = before; i < problems.size(); ++i) core::Log::Error(problems[i].ToString());

@@ -12,7 +12,7 @@ namespace engine {
 
 namespace detail {
 class LoadContext;
-struct SceneSpec;
+struct SceneTree;
 }  // namespace detail
 
 /// A scene file read and expanded, ready to be built into a scene (see docs/scene-format.md).
@@ -59,7 +59,7 @@ private:
     std::string name_;
     std::string display_;
     std::shared_ptr<detail::LoadContext> context_;
-    std::unique_ptr<detail::SceneSpec> spec_;
+    std::unique_ptr<detail::SceneTree> tree_;
 };
 
 /// Parses, checks and builds `file` as the runtime's new scene (Runtime::LoadScene, so not

@@ -20,8 +20,8 @@ const TemplateLibrary::Entry* TemplateLibrary::Get(std::string_view path, const 
         return it->second->root != nullptr ? it->second.get() : nullptr;
     }
     Entry& entry = *(entries_[file->display] = std::make_unique<Entry>());
-    entry.spec = Expander(ctx_).Template(*file);
-    if (!entry.spec) return nullptr;
+    entry.tree = Expander(ctx_).Template(*file);
+    if (!entry.tree) return nullptr;
     if (!scene_) {
         scene_ = std::make_unique<Scene>(runtime_, "templates");
         holder_ = &scene_->CreateObject("Templates");
@@ -29,7 +29,7 @@ const TemplateLibrary::Entry* TemplateLibrary::Get(std::string_view path, const 
     }
     auto builder = std::make_unique<SceneBuilder>(ctx_, runtime_, *scene_, nullptr);
     // The entry has its root before any field is read, so templates may name each other.
-    entry.root = &builder->Create(*entry.spec, holder_);
+    entry.root = &builder->Create(*entry.tree, holder_);
     SceneBuilder& b = *builder;
     builders_.push_back(std::move(builder));
     b.ReadFields();

@@ -23,7 +23,7 @@ namespace engine::detail {
 class TemplateLibrary {
 public:
     struct Entry {
-        std::unique_ptr<NodeSpec> spec;
+        std::unique_ptr<ObjectNode> tree;
         GameObject* root = nullptr;  ///< null when the file could not be read
     };
 

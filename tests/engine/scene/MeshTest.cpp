@@ -27,6 +27,8 @@ const MeshCase kMeshes[] = {
     {"CylinderCut", [] { return engine::CutCylinder(1, 2, 24, 6, 2); }, {2, 2, 2}},
 };
 
+void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.name; }
+
 class Meshes : public ::testing::TestWithParam<MeshCase> {};
 
 TEST_P(Meshes, EveryTriangleIsClockwiseFromOutsideAndThePiecesFillTheShape) {

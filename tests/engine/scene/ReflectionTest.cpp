@@ -144,6 +144,8 @@ const FieldCase kCases[] = {
      [](const Everything& e, const World&) { EXPECT_EQ(e._Modes, (std::vector<Mode>{Mode::Run, Mode::Fly})); }},
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
 class FieldTypes : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(FieldTypes, ReachTheComponentFromTheFile) {

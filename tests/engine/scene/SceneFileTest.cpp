@@ -91,6 +91,8 @@ const ErrorCase kErrors[] = {
      "scenes/Bad.json", "/objects/0/components/0/_Mesh", "'A' is not one"},
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class LoadErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(LoadErrors, NameTheFileAndThePlaceAndLeaveTheCurrentSceneAlone) {

@@ -1,4 +1,4 @@
-#include "engine/scene/SceneSpec.h"
+#include "engine/scene/SceneTree.h"
 
 #include <algorithm>
 #include <charconv>
@@ -71,8 +71,8 @@ std::pair<std::string_view, int> SplitIndex(std::string_view segment) {
 
 }  // namespace
 
-void ComponentSpec::Set(FieldSpec field) {
-    for (FieldSpec& f : fields) {
+void ComponentEntry::Set(FieldValue field) {
+    for (FieldValue& f : fields) {
         if (f.info == field.info) {
             f = std::move(field);
             return;
@@ -81,9 +81,9 @@ void ComponentSpec::Set(FieldSpec field) {
     fields.push_back(std::move(field));
 }
 
-NodeSpec* FindNode(std::string_view path, const NodeSpec* scope, const SceneSpec* scene, std::string& error) {
+ObjectNode* FindNode(std::string_view path, const ObjectNode* scope, const SceneTree* scene, std::string& error) {
     if (scope != nullptr) {
-        if (path == ".") return const_cast<NodeSpec*>(scope);
+        if (path == ".") return const_cast<ObjectNode*>(scope);
         if (path.substr(0, 2) == "./") path.remove_prefix(2);
     } else if (!path.empty() && path[0] == '.') {
         error = "'.' names a template's own root; in a scene, paths start at a root object";
@@ -93,19 +93,19 @@ NodeSpec* FindNode(std::string_view path, const NodeSpec* scope, const SceneSpec
         error = "empty path";
         return nullptr;
     }
-    const std::vector<std::unique_ptr<NodeSpec>>* level = scope ? &scope->children : scene ? &scene->roots : nullptr;
+    const std::vector<std::unique_ptr<ObjectNode>>* level = scope ? &scope->children : scene ? &scene->roots : nullptr;
     if (level == nullptr) {
         error = "no objects to look '" + std::string(path) + "' up in";
         return nullptr;
     }
     std::string walked;
-    NodeSpec* node = nullptr;
+    ObjectNode* node = nullptr;
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t slash = std::min(path.find('/', start), path.size());
         const std::string_view segment = path.substr(start, slash - start);
         const auto [name, index] = SplitIndex(segment);
-        std::vector<NodeSpec*> matches;
+        std::vector<ObjectNode*> matches;
         for (const auto& child : *level) {
             if (child->name == name) matches.push_back(child.get());
         }
@@ -151,7 +151,7 @@ bool Expander::CheckKeys(const json& j, const Place& place, std::initializer_lis
     return ok;
 }
 
-std::unique_ptr<SceneSpec> Expander::Scene(const SourceFile& file) {
+std::unique_ptr<SceneTree> Expander::Scene(const SourceFile& file) {
     const Place top{&file, ""};
     const json& doc = file.doc;
     if (!doc.is_object() || !doc.contains("objects")) {
@@ -159,12 +159,12 @@ std::unique_ptr<SceneSpec> Expander::Scene(const SourceFile& file) {
         return nullptr;
     }
     CheckKeys(doc, top, {"name", "objects"}, "a scene");
-    auto spec = std::make_unique<SceneSpec>();
-    spec->file = &file;
-    spec->name = file.path.stem().string();
+    auto scene = std::make_unique<SceneTree>();
+    scene->file = &file;
+    scene->name = file.path.stem().string();
     if (const auto it = doc.find("name"); it != doc.end()) {
         if (it->is_string()) {
-            spec->name = it->get<std::string>();
+            scene->name = it->get<std::string>();
         } else {
             ctx_.Report(top.Child("name"), "expected the scene's name, got " + jv::Describe(*it));
         }
@@ -172,30 +172,30 @@ std::unique_ptr<SceneSpec> Expander::Scene(const SourceFile& file) {
     const json& objects = doc["objects"];
     if (!objects.is_array()) {
         ctx_.Report(top.Child("objects"), "expected an array of objects, got " + jv::Describe(objects));
-        return spec;
+        return scene;
     }
     const Place list = top.Child("objects");
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (auto node = Node(objects[i], list.Child(i), nullptr, nullptr, false)) spec->roots.push_back(std::move(node));
+        if (auto node = Node(objects[i], list.Child(i), nullptr, nullptr, false)) scene->roots.push_back(std::move(node));
     }
-    return spec;
+    return scene;
 }
 
-std::unique_ptr<NodeSpec> Expander::Template(const SourceFile& file) {
+std::unique_ptr<ObjectNode> Expander::Template(const SourceFile& file) {
     placing_.push_back(file.display);
     auto node = Node(file.doc, Place{&file, ""}, nullptr, nullptr, true);
     placing_.pop_back();
     return node;
 }
 
-std::unique_ptr<NodeSpec> Expander::Node(const json& j, const Place& place, const NodeSpec* scope, NodeSpec* parent,
+std::unique_ptr<ObjectNode> Expander::Node(const json& j, const Place& place, const ObjectNode* scope, ObjectNode* parent,
                                          bool templateRoot) {
     if (!j.is_object()) {
         ctx_.Report(place, "expected an object (a scene object), got " + jv::Describe(j));
         return nullptr;
     }
     if (j.contains("template")) return Placement(j, place, scope, parent, templateRoot);
-    auto node = std::make_unique<NodeSpec>();
+    auto node = std::make_unique<ObjectNode>();
     node->parent = parent;
     node->place = place;
     CheckKeys(j, place, kNodeKeys, "an object");
@@ -203,7 +203,7 @@ std::unique_ptr<NodeSpec> Expander::Node(const json& j, const Place& place, cons
     return node;
 }
 
-std::unique_ptr<NodeSpec> Expander::Placement(const json& j, const Place& place, const NodeSpec* scope, NodeSpec* parent,
+std::unique_ptr<ObjectNode> Expander::Placement(const json& j, const Place& place, const ObjectNode* scope, ObjectNode* parent,
                                               bool templateRoot) {
     const json& t = j["template"];
     const Place at = place.Child("template");
@@ -238,7 +238,7 @@ std::unique_ptr<NodeSpec> Expander::Placement(const json& j, const Place& place,
             for (const auto& [path, patch] : it->items()) {
                 const Place pp = op.Child(path);
                 std::string error;
-                NodeSpec* target = FindNode(path, root.get(), nullptr, error);
+                ObjectNode* target = FindNode(path, root.get(), nullptr, error);
                 if (target == nullptr) {
                     ctx_.Report(pp, error);
                     continue;
@@ -255,7 +255,7 @@ std::unique_ptr<NodeSpec> Expander::Placement(const json& j, const Place& place,
     return root;
 }
 
-void Expander::Apply(NodeSpec& node, const json& j, const Place& place, const NodeSpec* scope, bool patch) {
+void Expander::Apply(ObjectNode& node, const json& j, const Place& place, const ObjectNode* scope, bool patch) {
     // Keys are read in a fixed order, not the file's: "fragments" sees the final name.
     if (const auto it = j.find("name"); it != j.end()) {
         if (it->is_string()) {
@@ -303,7 +303,7 @@ void Expander::Apply(NodeSpec& node, const json& j, const Place& place, const No
     if (const auto it = j.find("fragments"); it != j.end()) Fragments(node, *it, place.Child("fragments"), scope);
 }
 
-void Expander::Transform(NodeSpec& node, const json& j, const Place& place) {
+void Expander::Transform(ObjectNode& node, const json& j, const Place& place) {
     if (!j.is_object()) {
         ctx_.Report(place, "expected {\"position\": [x, y, z], \"rotation\": [x, y, z], \"scale\": [x, y, z]}, got " +
                                jv::Describe(j));
@@ -333,7 +333,7 @@ void Expander::Transform(NodeSpec& node, const json& j, const Place& place) {
     }
 }
 
-void Expander::Components(NodeSpec& node, const json& j, const Place& place, const NodeSpec* scope, bool patch) {
+void Expander::Components(ObjectNode& node, const json& j, const Place& place, const ObjectNode* scope, bool patch) {
     if (!j.is_array()) {
         ctx_.Report(place, "expected an array of components, got " + jv::Describe(j));
         return;
@@ -353,7 +353,7 @@ void Expander::Components(NodeSpec& node, const json& j, const Place& place, con
             ctx_.Report(ep.Child("type"), "unknown component '" + type + "'" + Suggestion(type));
             continue;
         }
-        ComponentSpec* target = nullptr;
+        ComponentEntry* target = nullptr;
         if (patch) {
             for (std::size_t k = 0; k < node.components.size(); ++k) {
                 if (node.components[k].cls == cls && std::find(merged.begin(), merged.end(), k) == merged.end()) {
@@ -364,7 +364,7 @@ void Expander::Components(NodeSpec& node, const json& j, const Place& place, con
             }
         }
         if (target == nullptr) {
-            node.components.push_back(ComponentSpec{cls, true, ep, {}});
+            node.components.push_back(ComponentEntry{cls, true, ep, {}});
             target = &node.components.back();
             if (patch) merged.push_back(node.components.size() - 1);
         }
@@ -384,12 +384,12 @@ void Expander::Components(NodeSpec& node, const json& j, const Place& place, con
                 ctx_.Report(fp, cls->name + " has no field '" + key + "' (its fields: " + cls->FieldNames() + ")");
                 continue;
             }
-            target->Set(FieldSpec{info, &value, fp, scope});
+            target->Set(FieldValue{info, &value, fp, scope});
         }
     }
 }
 
-void Expander::Fragments(NodeSpec& node, const json& j, const Place& place, const NodeSpec* scope) {
+void Expander::Fragments(ObjectNode& node, const json& j, const Place& place, const ObjectNode* scope) {
     if (!j.is_object()) {
         ctx_.Report(place, "expected {\"mesh\": {\"primitive\": \"box\" or \"cylinder\", ...}, \"pieces\": [...], ...}, got " +
                                jv::Describe(j));
@@ -467,7 +467,7 @@ void Expander::Fragments(NodeSpec& node, const json& j, const Place& place, cons
             : CutCylinder(shape->radius, shape->height, shape->segments, counts[0], counts[1]);
     const auto components = j.find("components");
     for (std::size_t i = 0; i < cut.size(); ++i) {
-        auto child = std::make_unique<NodeSpec>();
+        auto child = std::make_unique<ObjectNode>();
         child->name = prefix + " " + std::to_string(i);
         child->tag = tag;
         child->layer = layer;
