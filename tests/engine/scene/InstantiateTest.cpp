@@ -4,6 +4,7 @@
 #include "SceneTestSupport.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneLoader.h"
 #include "support/FrameDriver.h"
@@ -118,6 +119,53 @@ TEST_F(Copies, AnUnregisteredComponentIsLeftOutWithOneErrorLine) {
     EXPECT_EQ(a.GetComponent<Unregistered>(), nullptr);
     EXPECT_NE(a.GetComponent<Linker>(), nullptr);
     EXPECT_EQ(log.Count(core::LogLevel::Error, "Unregistered"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+/// Makes its copies in Awake, as an object pool does while its scene loads.
+class EagerPool : public engine::Component {
+public:
+    engine::GameObject* _Template = nullptr;
+    int _Size = 3;
+    template <class V>
+    static void Fields(V& v) {
+        v("_Template", &EagerPool::_Template);
+        v("_Size", &EagerPool::_Size);
+    }
+    void Awake() {
+        for (int i = 0; i < _Size; ++i) copies.push_back(&engine::Instantiate(*_Template, &transform()));
+    }
+    std::vector<engine::GameObject*> copies;
+};
+
+TEST(CopiesDuringALoad, CopiesMadeInAwakeWakeInsideTheCallWhileTheSceneWakes) {
+    scene_test::RegisterTestComponents();
+    engine::ComponentRegistry::Register<EagerPool>();
+    scene_test::TempAssets assets;
+    // A pool of pools: the copies' own Awake copies again, inside the outer copy's call.
+    assets.Write("templates/Nest.json", R"({"name": "Nest", "components": [
+        {"type": "EagerPool", "_Template": {"template": "templates/Crate"}, "_Size": 30}]})");
+    const auto file = assets.Write("scenes/Pool.json", R"({"objects": [
+        {"name": "Before", "components": [{"type": "Linker"}]},
+        {"name": "Pool", "components": [{"type": "EagerPool", "_Template": {"template": "templates/Nest"}, "_Size": 4}]},
+        {"name": "After", "components": [{"type": "Linker"}]}
+    ]})");
+    testing_support::FrameDriver driver;
+    const auto prepared = engine::LoadSceneFile(driver.runtime, file, assets.root());
+    const EagerPool& pool = *driver.runtime.scene().FindObjectOfType<EagerPool>();
+    ASSERT_EQ(pool.copies.size(), 4u);
+    for (engine::GameObject* nest : pool.copies) {
+        const EagerPool& inner = *nest->GetComponent<EagerPool>();
+        ASSERT_EQ(inner.copies.size(), 30u);
+        for (engine::GameObject* c : inner.copies) {
+            EXPECT_EQ(c->GetComponent<Linker>()->events, (std::vector<std::string>{"Awake", "OnEnable"}));
+        }
+    }
+    EXPECT_EQ(driver.runtime.scene().Find("After")->GetComponent<Linker>()->events,
+              (std::vector<std::string>{"Awake", "OnEnable"}));
 }
 
 }  // namespace
