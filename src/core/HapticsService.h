@@ -10,11 +10,4 @@ public:
     virtual void Vibrate() = 0;
 };
 
-/// Counts vibrations instead of making them: tests, and headless runs (where it is "nothing").
-class CountingHaptics final : public HapticsService {
-public:
-    void Vibrate() override { ++count; }
-    int count = 0;
-};
-
 }  // namespace core

@@ -1,5 +1,6 @@
 #include "core/Services.h"
 
+#include "core/CountingHaptics.h"
 #include "core/MemoryKeyValueStore.h"
 #include "core/RecordingAppEvents.h"
 #include "core/RecordingGameAnalytics.h"

@@ -10,6 +10,7 @@ namespace core {
 class MemoryKeyValueStore;
 class RecordingGameAnalytics;
 class RecordingAppEvents;
+class CountingHaptics;
 
 /// Where game code reaches the platform services.
 ///

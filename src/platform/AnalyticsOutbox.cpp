@@ -1,7 +1,10 @@
 #include "platform/AnalyticsOutbox.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/Log.h"
@@ -33,6 +36,22 @@ void AnalyticsOutbox::Append(std::string_view json) {
         std::fclose(out_);
         out_ = nullptr;
     }
+}
+
+void AnalyticsOutbox::Write(const nlohmann::json& line) {
+    Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+std::string AnalyticsOutbox::UtcNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char buffer[40];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(buffer + n, sizeof buffer - n, ".%03dZ", static_cast<int>(ms));
+    return buffer;
 }
 
 void AnalyticsOutbox::Fail(std::string_view what) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -23,6 +25,11 @@ public:
 
     /// Writes one line; `json` is a complete JSON object without the line feed.
     void Append(std::string_view json);
+    /// Appends `line` (invalid UTF-8 in a text is replaced, never a failure).
+    void Write(const nlohmann::json& line);
+
+    /// The time stamp of a line: UTC with milliseconds, "2026-12-01T10:00:00.123Z".
+    static std::string UtcNow();
 
     bool writable() const { return out_ != nullptr; }
     const std::filesystem::path& file() const { return file_; }

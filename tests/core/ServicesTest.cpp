@@ -1,6 +1,7 @@
 // The service accessors and their in-memory and recording defaults.
 #include <gtest/gtest.h>
 
+#include "core/CountingHaptics.h"
 #include "core/MemoryKeyValueStore.h"
 #include "core/RecordingAppEvents.h"
 #include "core/RecordingGameAnalytics.h"

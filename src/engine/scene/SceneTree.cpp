@@ -466,6 +466,7 @@ void Expander::Fragments(ObjectNode& node, const json& j, const Place& place, co
         box ? CutBox(shape->size, counts[0], counts[1], counts[2], jitter, static_cast<std::uint64_t>(seed))
             : CutCylinder(shape->radius, shape->height, shape->segments, counts[0], counts[1]);
     const auto components = j.find("components");
+    const std::size_t problemsBefore = ctx_.problems().size();
     for (std::size_t i = 0; i < cut.size(); ++i) {
         auto child = std::make_unique<ObjectNode>();
         child->name = prefix + " " + std::to_string(i);
@@ -478,11 +479,8 @@ void Expander::Fragments(ObjectNode& node, const json& j, const Place& place, co
         child->fragmentMesh = std::make_shared<Mesh>(std::move(cut[i].mesh));
         if (components != j.end()) Components(*child, *components, place.Child("components"), scope, false);
         node.children.push_back(std::move(child));
-        // Problems in the shared component list are the same for every piece: report them once.
-        if (i == 0 && components != j.end() && !ctx_.problems().empty()) {
-            const std::string prefixPlace = place.Child("components").pointer;
-            if (ctx_.problems().back().place.rfind(prefixPlace, 0) == 0) break;
-        }
+        // Every piece reads the same component list: a problem in it is reported once.
+        if (ctx_.problems().size() != problemsBefore) break;
     }
 }
 
