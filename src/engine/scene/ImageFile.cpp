@@ -6,10 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#define STBI_FAILURE_USERMSG
+// The implementation is compiled once, in engine/render/StbImage.cpp.
 #include <stb/stb_image.h>
 
 namespace engine {
