@@ -1,11 +1,10 @@
 // The OpenGL renderer. Sections:
-//   1. Shaders (lit meshes, sky)
-//   2. State: GL objects, caches, per-frame scratch lists
-//   3. Frame: target, camera passes, present
-//   4. Camera pass: clear, sky, sorting, opaque, shadows, transparent
-//   5. Drawables: meshes, sprites, 3D text, particles, blob shadows
-//   6. Screen canvases: images and texts
-//   7. Read-back and screenshots
+//   1. State: GL objects, caches, per-frame scratch lists
+//   2. Frame: target, camera passes, present
+//   3. Camera pass: clear, sorting, opaque, sky, shadows, transparent
+//   4. Drawables: meshes, sprites, 3D text, particles, blob shadows
+//   5. Screen canvases: images and texts
+//   6. Read-back and screenshots
 #include "platform/GlRenderer.h"
 
 #include <epoxy/gl.h>
@@ -39,6 +38,7 @@
 #include "platform/GlMeshPass.h"
 #include "platform/GlProgram.h"
 #include "platform/GlQuadBatch.h"
+#include "platform/GlSkyPass.h"
 #include "platform/GlTextureCache.h"
 
 namespace platform {
@@ -53,67 +53,6 @@ namespace {
 GlRenderer* gActive = nullptr;
 constexpr float kDegToRad = 0.017453292519943295f;
 constexpr int kSweepEveryFrames = 600;
-
-// ---- 1. Shaders ----------------------------------------------------------------------------
-
-// The sky: a grid over the screen at the far plane, drawn after the opaque meshes so only
-// the pixels they leave uncovered are shaded. The gradient, the clouds and the sun's glow
-// are worked out per grid vertex (they vary slowly); an equirectangular texture, if the sky
-// has one, is read per fragment.
-const char* kSkyVertex = R"(#version 330 core
-layout(location = 0) in vec2 aNdc;
-uniform mat3 uCameraRot;
-uniform vec2 uTanHalf;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-uniform float uRotation;
-out vec2 vNdc;
-out vec3 vColor;
-void main() {
-    vNdc = aNdc;
-    gl_Position = vec4(aNdc, 1.0, 1.0);
-    vec3 dir = normalize(uCameraRot * vec3(aNdc * uTanHalf, 1.0));
-    float e = clamp(dir.y, -1.0, 1.0);
-    // Azimuth in the sky's own frame: the sky turns by _Rotation about the vertical.
-    float az = atan(dir.x, dir.z) - uRotation;
-    vec3 col = e >= 0.0 ? mix(uHorizon, uTop, pow(e, 0.55)) : mix(uHorizon, uBottom, pow(-e, 0.4));
-    // A loose band of clouds above the horizon and the sun's glow, both turning with the sky.
-    float band = smoothstep(0.02, 0.14, e) * (1.0 - smoothstep(0.22, 0.55, e));
-    float n = 0.5 + 0.24 * sin(az * 3.0 + 1.3) + 0.18 * sin(az * 7.0 + 0.4 + 2.0 * sin(az * 2.0));
-    col = mix(col, vec3(1.0), band * smoothstep(0.55, 0.8, n) * 0.6);
-    vec3 sun = normalize(vec3(sin(0.9), 0.32, cos(0.9)));
-    float s = max(dot(normalize(vec3(sin(az) * sqrt(1.0 - e * e), e, cos(az) * sqrt(1.0 - e * e))), sun), 0.0);
-    col += vec3(1.0, 0.92, 0.75) * pow(s, 12.0) * 0.25;
-    vColor = col;
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-in vec3 vColor;
-uniform mat3 uCameraRot;
-uniform vec2 uTanHalf;
-uniform vec3 uTint;
-uniform float uRotation;
-uniform float uHasTexture;
-uniform sampler2D uTex;
-out vec4 fragColor;
-const float PI = 3.14159265;
-void main() {
-    vec3 col = vColor;
-    if (uHasTexture > 0.5) {
-        vec3 dir = normalize(uCameraRot * vec3(vNdc * uTanHalf, 1.0));
-        float az = atan(dir.x, dir.z) - uRotation;
-        vec2 uv = vec2(fract(az / (2.0 * PI) + 0.5), asin(clamp(dir.y, -1.0, 1.0)) / PI + 0.5);
-        col = texture(uTex, uv).rgb;
-    }
-    fragColor = vec4(col * uTint, 1.0);
-}
-)";
-
-constexpr int kSkyColumns = 16;
-constexpr int kSkyRows = 28;
 
 bool ContainsAny(std::string_view s, std::initializer_list<std::string_view> parts) {
     for (std::string_view p : parts) {
@@ -149,7 +88,7 @@ const engine::Material& DefaultMaterial() {
 
 }  // namespace
 
-// ---- 2. State ------------------------------------------------------------------------------
+// ---- 1. State ------------------------------------------------------------------------------
 
 struct GlRenderer::State {
     RendererOptions options;
@@ -157,12 +96,7 @@ struct GlRenderer::State {
     RenderStats stats;
 
     std::unique_ptr<gl::GlMeshPass> meshPass;
-    std::unique_ptr<gl::GlProgram> skyProgram;
-    struct {
-        GLint cameraRot, tanHalf, top, horizon, bottom, tint, rotation, hasTexture;
-    } su{};
-    GLuint skyVao = 0, skyVbo = 0, skyEbo = 0;
-    GLsizei skyIndices = 0;
+    std::unique_ptr<gl::GlSkyPass> sky;
 
     std::unique_ptr<gl::GlFrameTarget> target;
     std::unique_ptr<gl::GlMeshCache> meshes;
@@ -219,42 +153,7 @@ GlRenderer::GlRenderer(const RendererOptions& options) : s_(std::make_unique<Sta
 
     s.meshPass = std::make_unique<gl::GlMeshPass>();
 
-    s.skyProgram = std::make_unique<gl::GlProgram>("sky", kSkyVertex, kSkyFragment);
-    const gl::GlProgram& sp = *s.skyProgram;
-    s.su = {sp.Uniform("uCameraRot"), sp.Uniform("uTanHalf"), sp.Uniform("uTop"),      sp.Uniform("uHorizon"),
-            sp.Uniform("uBottom"),    sp.Uniform("uTint"),    sp.Uniform("uRotation"), sp.Uniform("uHasTexture")};
-    glUseProgram(sp.id());
-    glUniform1i(sp.Uniform("uTex"), 0);
-    {
-        std::vector<float> grid;
-        std::vector<std::uint32_t> indices;
-        for (int r = 0; r <= kSkyRows; ++r) {
-            for (int c = 0; c <= kSkyColumns; ++c) {
-                grid.push_back(-1.0f + 2.0f * static_cast<float>(c) / kSkyColumns);
-                grid.push_back(-1.0f + 2.0f * static_cast<float>(r) / kSkyRows);
-            }
-        }
-        for (std::uint32_t r = 0; r < kSkyRows; ++r) {
-            for (std::uint32_t c = 0; c < kSkyColumns; ++c) {
-                const std::uint32_t i = r * (kSkyColumns + 1) + c, up = i + kSkyColumns + 1;
-                indices.insert(indices.end(), {i, i + 1, up + 1, i, up + 1, up});
-            }
-        }
-        glGenVertexArrays(1, &s.skyVao);
-        glGenBuffers(1, &s.skyVbo);
-        glGenBuffers(1, &s.skyEbo);
-        glBindVertexArray(s.skyVao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.skyVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.skyEbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-        glBindVertexArray(0);
-        s.skyIndices = static_cast<GLsizei>(indices.size());
-    }
-
+    s.sky = std::make_unique<gl::GlSkyPass>();
     s.target = std::make_unique<gl::GlFrameTarget>(options.msaaSamples >= 0 ? options.msaaSamples
                                                    : (IsSoftwareRenderer() ? 0 : 4));
     s.meshes = std::make_unique<gl::GlMeshCache>();
@@ -280,9 +179,6 @@ GlRenderer::GlRenderer(const RendererOptions& options) : s_(std::make_unique<Sta
 GlRenderer::~GlRenderer() {
     if (gActive == this) gActive = nullptr;
     glDeleteTextures(1, &s_->fontTexture);
-    glDeleteBuffers(1, &s_->skyEbo);
-    glDeleteBuffers(1, &s_->skyVbo);
-    glDeleteVertexArrays(1, &s_->skyVao);
 }
 
 GlRenderer* GlRenderer::Active() { return gActive; }
@@ -301,7 +197,7 @@ void GlRenderer::OnSceneLoaded(engine::Scene&) {
     s_->textures->Sweep();
 }
 
-// ---- 3. Frame ------------------------------------------------------------------------------
+// ---- 2. Frame ------------------------------------------------------------------------------
 
 void GlRenderer::Render() {
     State& s = *s_;
@@ -344,7 +240,7 @@ void GlRenderer::Render() {
     s.stats.textureUploads = s.textures->uploads();
 }
 
-// ---- 4. Camera pass ------------------------------------------------------------------------
+// ---- 3. Camera pass ------------------------------------------------------------------------
 
 void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
     const engine::Camera& cam = *pass.camera;
@@ -393,7 +289,10 @@ void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
     quads->SetViewProjection(viewProj);
 
     std::size_t k = 0;
-    for (; k < order.size() && !refs[order[k]].transparent; ++k) DrawMesh(refs[order[k]], false);
+    for (; k < order.size() && !refs[order[k]].transparent; ++k) {
+        if (k > 0 && refs[order[k]].queue != refs[order[k - 1]].queue) meshPass->DrawOpaque();  // queue by queue
+        DrawMesh(refs[order[k]], false);
+    }
     meshPass->DrawOpaque();
     if (pass.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(cam, list.sky.get());
 
@@ -434,37 +333,18 @@ void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::State::DrawSky(const engine::Camera& cam, const engine::Material* sky) {
-    const engine::Material& m = sky != nullptr ? *sky : DefaultMaterial();
-    const Rgba top = FirstColor(m, {"_TopColor", "_SkyColor", "_SkyTint"}, {0.33f, 0.60f, 0.95f, 1.0f});
-    const Rgba horizon = FirstColor(m, {"_HorizonColor", "_MiddleColor"}, {0.84f, 0.93f, 1.0f, 1.0f});
-    const Rgba bottom = FirstColor(m, {"_BottomColor", "_GroundColor"}, {0.60f, 0.70f, 0.80f, 1.0f});
-    const Rgba tint = m.color * FirstColor(m, {"_Tint"}, Rgba::White());
-    const float exposure = m.GetFloat("_Exposure", 1.0f);
-    const bool hasTexture = m.mainTexture != nullptr;
-
-    const Mat4 r = gl::Trs({}, cameraRot, Vec3::One());
-    const float rot3[9] = {r.m[0], r.m[1], r.m[2], r.m[4], r.m[5], r.m[6], r.m[8], r.m[9], r.m[10]};
-    const float tanHalf = std::tan(cam.fieldOfView * 0.5f * kDegToRad);
-
-    // At the far plane (depth 1), behind everything drawn: only uncovered pixels pass.
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(skyProgram->id());
-    glUniformMatrix3fv(su.cameraRot, 1, GL_FALSE, rot3);
-    glUniform2f(su.tanHalf, tanHalf * cam.aspect(), tanHalf);
-    glUniform3f(su.top, top.r, top.g, top.b);
-    glUniform3f(su.horizon, horizon.r, horizon.g, horizon.b);
-    glUniform3f(su.bottom, bottom.r, bottom.g, bottom.b);
-    glUniform3f(su.tint, tint.r * exposure, tint.g * exposure, tint.b * exposure);
-    glUniform1f(su.rotation, m.GetFloat("_Rotation", 0.0f) * kDegToRad);
-    glUniform1f(su.hasTexture, hasTexture ? 1.0f : 0.0f);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, hasTexture ? textures->Get(m.mainTexture) : textures->white());
-    glBindVertexArray(skyVao);
-    glDrawElements(GL_TRIANGLES, skyIndices, GL_UNSIGNED_INT, nullptr);
+void GlRenderer::State::DrawSky(const engine::Camera& cam, const engine::Material* material) {
+    const engine::Material& m = material != nullptr ? *material : DefaultMaterial();
+    gl::SkyLook look;
+    look.top = FirstColor(m, {"_TopColor", "_SkyColor", "_SkyTint"}, look.top);
+    look.horizon = FirstColor(m, {"_HorizonColor", "_MiddleColor"}, look.horizon);
+    look.bottom = FirstColor(m, {"_BottomColor", "_GroundColor"}, look.bottom);
+    look.tint = m.color * FirstColor(m, {"_Tint"}, Rgba::White());
+    look.exposure = m.GetFloat("_Exposure", 1.0f);
+    look.rotationDegrees = m.GetFloat("_Rotation", 0.0f);
+    look.texture = m.mainTexture ? textures->Get(m.mainTexture) : 0;
+    sky->Draw(cameraRot, std::tan(cam.fieldOfView * 0.5f * kDegToRad), cam.aspect(), look);
     ++stats.drawCalls;
-    glDepthMask(GL_TRUE);
 }
 
 int GlRenderer::State::ShadowRootOf(const engine::Transform& t) {
@@ -543,7 +423,7 @@ void GlRenderer::State::CollectRefs(const engine::CameraPass& pass) {
     }
 }
 
-// ---- 5. Drawables --------------------------------------------------------------------------
+// ---- 4. Drawables --------------------------------------------------------------------------
 
 void GlRenderer::State::DrawMesh(const Ref& ref, bool blended) {
     const engine::Renderer& r = *ref.item->renderer;
@@ -669,7 +549,7 @@ void GlRenderer::State::DrawShadows() {
     }
 }
 
-// ---- 6. Screen canvases --------------------------------------------------------------------
+// ---- 5. Screen canvases --------------------------------------------------------------------
 
 namespace {
 
@@ -799,7 +679,7 @@ void GlRenderer::State::DrawText(const engine::Text& text, const engine::RectTra
     });
 }
 
-// ---- 7. Read-back and screenshots ----------------------------------------------------------
+// ---- 6. Read-back and screenshots ----------------------------------------------------------
 
 void GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
     s_->target->Read(rgba, width, height);
