@@ -1,0 +1,156 @@
+#include "round/GameManager.h"
+
+#include "characters/CharacterController.h"
+#include "characters/EnemyManager.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "engine/Instance.h"
+#include "engine/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "hud/FinalLeaderBoard.h"
+#include "hud/LeaderBoard.h"
+#include "round/AnalyticsManager.h"
+#include "round/Preferences.h"
+#include "round/Timer.h"
+
+namespace arena {
+
+GameManager* GameManager::Instance() { return engine::Instance<GameManager>::Get(); }
+
+GameManager::GameManager()
+    : _envRotations{core::Quat::AngleAxis(0.0f, core::Vec3::Up()), core::Quat::AngleAxis(90.0f, core::Vec3::Up()),
+                    core::Quat::AngleAxis(180.0f, core::Vec3::Up()), core::Quat::AngleAxis(270.0f, core::Vec3::Up())} {}
+
+void GameManager::Awake() {
+    core::Log::SetEnabled(false);
+    _timeOutSubscription = Timer::OnCountDownCompleted.Subscribe([this] { OnTimeOut(); }, this);
+    _playerDeadSubscription = CharacterController::OnPlayerDead.Subscribe([this] { OnPlayerDead(); }, this);
+    AnalyticsManager::Initialize();
+}
+
+void GameManager::OnDestroy() {
+    Timer::OnCountDownCompleted.Unsubscribe(_timeOutSubscription);
+    CharacterController::OnPlayerDead.Unsubscribe(_playerDeadSubscription);
+}
+
+void GameManager::Start() {
+    _prefs = Preferences::Instance();
+    const int heading = core::Random::Shared().Range(0, static_cast<int>(_envRotations.size()));
+    _EnvRotation = _envRotations[static_cast<std::size_t>(heading)];
+    if (_Environment != nullptr) _Environment->transform().SetRotation(_EnvRotation);
+
+    const int level = _prefs != nullptr ? _prefs->Level() : 0;
+    if (_SpawnLocations != nullptr && _SpawnLocations->childCount() > 0 && _Player != nullptr) {
+        const int spawn = level == 0 ? 0 : core::Random::Shared().Range(0, _SpawnLocations->childCount());
+        _Player->transform().SetPosition(_SpawnLocations->GetChild(spawn).position());
+    }
+    if (_Player != nullptr) {
+        if (engine::Camera* cam = engine::Camera::main()) {
+            engine::Transform& ct = cam->transform();
+            ct.SetPosition(ct.position() + _Player->transform().position());
+        }
+    }
+    // Pedestrians are prepared here once their component lands in the world folder.
+    if (EnemyManager* roster = EnemyManager::Instance()) roster->Prepare();
+    OnRoundStart();
+    ShowIntroScreen();
+}
+
+void GameManager::OnRoundStart() { AnalyticsManager::FireRoundStartEvent((_prefs ? _prefs->Level() : 0) + 1); }
+void GameManager::OnRoundFail() { AnalyticsManager::FireRoundFailEvent((_prefs ? _prefs->Level() : 0) + 1); }
+void GameManager::OnRoundComplete() { AnalyticsManager::FireRoundCompleteEvent((_prefs ? _prefs->Level() : 0) + 1); }
+
+void GameManager::ShowIntroScreen() {
+    engine::Time::SetTimeScale(0.0f);
+    if (_IntroScreen != nullptr) _IntroScreen->SetActive(true);
+}
+
+void GameManager::Unpause() {
+    if (_IntroScreen != nullptr) _IntroScreen->SetActive(false);
+    OnRoundStart();
+    engine::Time::SetTimeScale(1.0f);
+}
+
+// Only the first end trigger of a round counts: a countdown running out during the wait after
+// the last bot fell would otherwise report and advance the stored level a second time.
+bool GameManager::AcceptEnd() {
+    if (_roundEnding) return false;
+    _roundEnding = true;
+    return true;
+}
+
+void GameManager::OnEnemiesDead() {
+    if (!AcceptEnd()) return;
+    OnRoundComplete();
+    if (_prefs != nullptr) _prefs->IncrementLevel();
+    if (_Player != nullptr) {
+        if (auto* player = _Player->GetComponent<CharacterController>()) player->OnPlayerWon();
+    }
+    StartRoutine(EndAfterDelay(0, 1.0f));
+}
+
+void GameManager::OnPlayerDead() {
+    if (!AcceptEnd()) return;
+    OnRoundFail();
+    StartRoutine(EndAfterDelay(2, 1.0f));
+}
+
+void GameManager::OnTimeOut() {
+    if (_roundEnding) return;
+    LeaderBoard* board = LeaderBoard::Instance();
+    const int p = board != nullptr ? board->PlayerPos() : -1;
+    if (p == 0) {
+        OnEnemiesDead();
+        return;
+    }
+    if (!AcceptEnd()) return;
+    OnRoundFail();
+    StartRoutine(EndAfterDelay(1, 0.0f));
+}
+
+engine::Routine GameManager::EndAfterDelay(int endCode, float waitTime) {
+    if (waitTime < 0.01f) {
+        co_await engine::WaitFrame{};
+    } else {
+        co_await engine::WaitSeconds{waitTime};
+    }
+    if (_TimerCritical != nullptr) _TimerCritical->SetActive(false);
+    if (_KillCounterAndTimer != nullptr) _KillCounterAndTimer->SetActive(false);
+    if (_LeaderBoardGo != nullptr) _LeaderBoardGo->SetActive(false);
+    if (_NextButton != nullptr) _NextButton->SetActive(true);
+    if (_FinalLeaderBoardGo != nullptr) {
+        _FinalLeaderBoardGo->SetActive(true);
+        if (auto* board = _FinalLeaderBoardGo->GetComponent<FinalLeaderBoard>()) board->UpdateLabels(endCode);
+    }
+    engine::Time::SetTimeScale(0.0f);
+}
+
+void GameManager::NextScene() {
+    engine::Time::SetTimeScale(1.0f);
+    StartRoutine(LoadSceneAsync());
+}
+
+void GameManager::RestartScene() { StartRoutine(LoadSceneAsync()); }
+
+engine::Routine GameManager::LoadSceneAsync() {
+    if (_loading) co_return;  // a second press while loading would start a second load
+    _loading = true;
+    if (_LoadingScreen != nullptr) _LoadingScreen->SetActive(true);
+    engine::AsyncOperation* load = engine::SceneManager::LoadSceneAsync(_prefs != nullptr ? _prefs->Scene() : 0);
+    while (load != nullptr && !load->isDone()) co_await engine::WaitFrame{};
+    if (_LoadingScreen != nullptr) _LoadingScreen->SetActive(false);
+}
+
+void IntroScreen::OnPointerDown() {
+    if (GameManager* gm = GameManager::Instance()) gm->Unpause();
+}
+
+Level* Level::Instance() { return engine::Instance<Level>::Get(); }
+
+PlayerController* PlayerController::Instance() { return engine::Instance<PlayerController>::Get(); }
+
+void PlayerController::Awake() { _rigidbody = GetComponent<engine::Rigidbody>(); }
+
+}  // namespace arena
