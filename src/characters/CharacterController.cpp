@@ -4,6 +4,9 @@
 #include <optional>
 
 #include "characters/AI.h"
+#include "characters/Destructor.h"
+#include "characters/FollowingArrow.h"
+#include "characters/Nationalism.h"
 #include "characters/EnemyManager.h"
 #include "characters/Mover.h"
 #include "characters/Sizer.h"
@@ -16,9 +19,12 @@
 #include "engine/physics/Collision.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
+#include "hud/TextPopperWorldCanvas.h"
 #include "round/GameManager.h"
 #include "round/Preferences.h"
+#include "world/Destructible.h"
 #include "world/Pool.h"
+#include "world/PoorGuy.h"
 
 namespace arena {
 namespace {
@@ -39,6 +45,9 @@ void CharacterController::Awake() {
     _mover = GetComponent<Mover>();
     _sizer = GetComponent<Sizer>();
     _ai = GetComponent<AI>();
+    _nationalism = GetComponent<Nationalism>();
+    _followingArrow = GetComponent<FollowingArrow>();
+    _destructor = GetComponent<Destructor>();
     _ownCollider = GetComponentInChildren<engine::Collider>(true);
     _mainRenderer = GetComponentInChildren<engine::MeshRenderer>(true);
     _progressImage = GetComponentInChildren<engine::Image>(true);
@@ -60,6 +69,7 @@ void CharacterController::OnDestroy() {
 }
 
 void CharacterController::Prepare() {
+    _textPopper = TextPopperWorldCanvas::Instance();
     if (GameManager* gm = GameManager::Instance()) {
         _grassPool = gm->_GrassPool;
         _sparkFxPool = gm->_SparkFxPool;
@@ -67,6 +77,8 @@ void CharacterController::Prepare() {
     if (_IsPlayer) {
         OnVibrateChange();
     } else {
+        if (_nationalism != nullptr) _nationalism->Prepare();
+        if (_followingArrow != nullptr) _followingArrow->Prepare();
         if (_ai != nullptr) _ai->Continue();
         if (EnemyManager* roster = EnemyManager::Instance()) _enemyPointsMultiplier = roster->_EnemyPointsMultiplier;
     }
@@ -178,6 +190,7 @@ void CharacterController::OnTriggerEnter(engine::Collider& other) {
         if (_grassPool != nullptr) _grassPool->Spawn({p.x, 1.0f, p.z});
         AddPoints(_0Value);
     } else if (o.tag() == _2Tag) {
+        if (auto* pedestrian = o.GetComponent<PoorGuy>()) pedestrian->BreakDown();
         AddPoints(_2Value);
         VibrateIfAllowed();
     }
@@ -196,20 +209,23 @@ void CharacterController::OnCollisionEnter(const engine::Collision& collision) {
         if (_Level < enemy->_Level) {
             if (_Dead) return;  // two fatal contacts in one step: die once
             Die(enemy->_Name);
+            if (_destructor != nullptr) _destructor->BreakDown(hit);
         } else if (_Level > enemy->_Level) {
             AddPoints(PointsForCode(_enemyTag));
             OnEnemyKilled();
         } else if (!_IsPlayer && _ai != nullptr) {
             _ai->ReverseCourse();
         }
-        (void)hit;
     } else if (*code == _wallTag) {
         Bounce();
     } else if (*code >= 0 && *code <= 10) {
+        Destructible* prop = other.GetComponent<Destructible>();
+        if (prop == nullptr) return;  // a code tag without a prop is ignored: no bounce either
         if (_Level < LevelForCode(*code)) {
             Bounce();
             return;
         }
+        prop->BreakDown(hit, other.transform().position());
         AddPoints(PointsForCode(*code));
         VibrateIfAllowed();
     }
@@ -231,6 +247,7 @@ void CharacterController::AddPoints(int points) {
         _Points -= t;
         OnLevelUp();
     }
+    if (_IsPlayer && _textPopper != nullptr) _textPopper->Fire(points);
     if (_progressImage != nullptr) _progressImage->SetFillAmount(static_cast<float>(_Points) / static_cast<float>(t));
 }
 
@@ -257,6 +274,8 @@ void CharacterController::Die(const std::string& killer) {
         OnPlayerDead.Raise();
     } else {
         if (_ai != nullptr) _ai->ExtraStop();
+        if (_followingArrow != nullptr) _followingArrow->Die();
+        if (_nationalism != nullptr) _nationalism->TurnOff();
         if (EnemyManager* roster = EnemyManager::Instance()) roster->OnEnemyDead(this);
     }
     StartRoutine(DisableAfterDelay());

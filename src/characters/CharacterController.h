@@ -23,6 +23,10 @@ class Mover;
 class Sizer;
 class AI;
 class Pool;
+class Destructor;
+class Nationalism;
+class FollowingArrow;
+class TextPopperWorldCanvas;
 
 /// The core of every character, player or bot: name, colour, level, points, kills and death.
 ///
@@ -96,17 +100,17 @@ private:
 
     float _disableDelay = 1.0f;
     float _enemyPointsMultiplier = 0.0f;
-    engine::Component* _textPopper = nullptr;
+    TextPopperWorldCanvas* _textPopper = nullptr;
     Sizer* _sizer = nullptr;
     Pool* _grassPool = nullptr;
     Pool* _sparkFxPool = nullptr;
     Mover* _mover = nullptr;
-    engine::Component* _nationalism = nullptr;
-    engine::Component* _followingArrow = nullptr;
+    Nationalism* _nationalism = nullptr;
+    FollowingArrow* _followingArrow = nullptr;
     AI* _ai = nullptr;
     engine::Collider* _ownCollider = nullptr;
     engine::Renderer* _mainRenderer = nullptr;
-    engine::Component* _destructor = nullptr;
+    Destructor* _destructor = nullptr;
     engine::Image* _progressImage = nullptr;
     engine::ParticleSystem* _growthFx = nullptr;
     bool _vibrate = false;

@@ -14,6 +14,7 @@
 #include "round/AnalyticsManager.h"
 #include "round/Preferences.h"
 #include "round/Timer.h"
+#include "world/PoorGuy.h"
 
 namespace arena {
 
@@ -52,7 +53,11 @@ void GameManager::Start() {
             ct.SetPosition(ct.position() + _Player->transform().position());
         }
     }
-    // Pedestrians are prepared here once their component lands in the world folder.
+    if (_PoorGuys != nullptr) {
+        for (int i = 0; i < _PoorGuys->childCount(); ++i) {
+            if (auto* guy = _PoorGuys->GetChild(i).gameObject().GetComponent<PoorGuy>()) guy->Prepare();
+        }
+    }
     if (EnemyManager* roster = EnemyManager::Instance()) roster->Prepare();
     OnRoundStart();
     ShowIntroScreen();

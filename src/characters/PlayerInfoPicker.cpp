@@ -1,0 +1,60 @@
+#include "characters/PlayerInfoPicker.h"
+
+#include <cctype>
+
+#include "core/Random.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Resources.h"
+
+namespace arena {
+
+void PlayerInfoPicker::Awake() {
+    _instance = this;
+    m_namesText = engine::Resources::LoadText("TextFiles/names");
+    ReadTextFile();
+    GetRandomPlayerInfo();
+}
+
+void PlayerInfoPicker::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void PlayerInfoPicker::ReadTextFile() {
+    m_namesList.clear();
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = m_namesText.find('\n', start);
+        m_namesList.push_back(m_namesText.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+}
+
+std::string PlayerInfoPicker::ToUpperFirstLetter(const std::string& s) {
+    if (s.empty()) return {};
+    std::string out = s;
+    out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    return out;
+}
+
+RandomPlayerInfo PlayerInfoPicker::GetRandomPlayerInfo() {
+    RandomPlayerInfo info;
+    if (!countries.empty()) {
+        const int i = core::Random::Shared().Range(0, static_cast<int>(countries.size()));
+        info.countrySprite = countries[static_cast<std::size_t>(i)];
+        std::string letters;
+        if (info.countrySprite != nullptr) {
+            for (char ch : info.countrySprite->name) {
+                if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) letters += ch;
+            }
+        }
+        info.countryName = ToUpperFirstLetter(letters);
+    }
+    if (!m_namesList.empty()) {
+        const int j = core::Random::Shared().Range(0, static_cast<int>(m_namesList.size()));
+        info.playerName = m_namesList[static_cast<std::size_t>(j)];
+    }
+    return info;
+}
+
+}  // namespace arena

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/Event.h"
+#include "engine/Component.h"
+
+namespace engine {
+class Text;
+class Image;
+}  // namespace engine
+
+namespace arena {
+
+class CharacterController;
+
+/// A marker image placed along a bar by a progress value in 0..1, re-evaluated every
+/// `_updateInterval` seconds of game time. The progress query returns 0.
+class ProgressBar : public engine::Component {
+public:
+    engine::Image* _barImg = nullptr;
+    engine::Image* _playerImg = nullptr;
+    float _updateInterval = 0.1f;
+    bool _stopWhenMax = true;
+
+    void Awake();
+    void Start();
+    engine::Routine UpdateProgress();
+    float GetProgress() const { return 0.0f; }
+    static float FixProgress(float p) { return p < 0.0f ? 0.0f : (p < 1.0f ? p : 1.0f); }
+    void SetProgress(float p);
+    float xStart() const { return _xPlayerStart; }
+    float xEnd() const { return _xPlayerEnd; }
+
+    template <class V> static void Fields(V& v) {
+        v("_barImg", &ProgressBar::_barImg);
+        v("_playerImg", &ProgressBar::_playerImg);
+        v("_updateInterval", &ProgressBar::_updateInterval);
+        v("_stopWhenMax", &ProgressBar::_stopWhenMax);
+    }
+
+private:
+    void CalcXStartEnd();
+    float _xPlayerStart = 0.0f;
+    float _xPlayerEnd = 0.0f;
+};
+
+/// Shows the stored level + 1, once per scene.
+class LevelCounter : public engine::Component {
+public:
+    void Start();
+
+private:
+    engine::Text* _text = nullptr;
+};
+
+/// Shows how many characters the player destroyed this round.
+class KillsCounter : public engine::Component {
+public:
+    void Awake();
+    void Start();
+    void OnDestroy();
+    void OnPlayerKilledEnemy();
+
+private:
+    CharacterController* _player = nullptr;
+    engine::Text* _text = nullptr;
+    core::EventSubscription _subscription = 0;
+};
+
+}  // namespace arena
