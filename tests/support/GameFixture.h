@@ -1,0 +1,24 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "core/MemoryKeyValueStore.h"
+#include "core/Services.h"
+#include "support/FrameDriver.h"
+
+namespace testing_support {
+
+/// A runtime with an in-memory store installed, for tests of game components built in code.
+class GameFixture : public ::testing::Test {
+protected:
+    GameFixture() { core::Services::SetStore(&store); }
+    ~GameFixture() override { core::Services::SetStore(nullptr); }
+
+    engine::Scene& Load(const engine::Runtime::SceneBuilder& build) { return driver.runtime.LoadScene("test", build); }
+    engine::Scene& scene() { return driver.runtime.scene(); }
+
+    core::MemoryKeyValueStore store;
+    FrameDriver driver;
+};
+
+}  // namespace testing_support
