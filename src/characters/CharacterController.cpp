@@ -10,7 +10,7 @@
 #include "characters/EnemyManager.h"
 #include "characters/Mover.h"
 #include "characters/Sizer.h"
-#include "core/Haptics.h"
+#include "core/HapticsService.h"
 #include "core/Log.h"
 #include "core/Services.h"
 #include "engine/Time.h"

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/AppEventService.h"
 
 namespace arena {
 
 /// An app event waiting for the app-event service to report itself ready.
 struct SavedEvent {
     std::string eventType;
-    std::optional<std::map<std::string, int>> eventParams;
+    std::optional<core::AppEventParameters> eventParams;
 };
 
 /// Relays round events to the game-analytics service (at once) and the app-event service
@@ -31,7 +32,7 @@ public:
 
 private:
     static void SendSavedEvents();
-    static void LogOrQueue(const std::string& name, std::optional<std::map<std::string, int>> params);
+    static void LogOrQueue(const std::string& name, std::optional<core::AppEventParameters> params);
 
     static inline std::vector<SavedEvent> m_savedEvents;
 };
