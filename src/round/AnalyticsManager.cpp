@@ -56,12 +56,12 @@ void AnalyticsManager::FireSingleEvent(const std::string& singleEvent) {
 
 void AnalyticsManager::SendSavedEvents() {
     core::AppEventService& appEvents = core::Services::AppEvents();
-    // Take the queue first: a callback from a service may append while we walk it.
-    std::vector<SavedEvent> queued = std::move(m_savedEvents);
-    m_savedEvents.clear();
-    for (const SavedEvent& e : queued) {
+    // By index: a listener may queue more while we walk. If logging throws, the queue stays.
+    for (std::size_t i = 0; i < m_savedEvents.size(); ++i) {
+        const SavedEvent e = m_savedEvents[i];
         appEvents.LogAppEvent(e.eventType, std::nullopt, e.eventParams ? &*e.eventParams : nullptr);
     }
+    m_savedEvents.clear();
 }
 
 }  // namespace arena
