@@ -198,7 +198,7 @@ void CharacterController::OnTriggerEnter(engine::Collider& other) {
 
 void CharacterController::OnCollisionEnter(const engine::Collision& collision) {
     if (collision.contactCount() == 0) return;
-    engine::GameObject& other = collision.gameObject();
+    engine::GameObject& other = *collision.gameObject;
     const std::optional<int> code = TagCode(other.tag());
     if (!code) return;
     const core::Vec3 hit = collision.GetContact(0).point;
@@ -233,7 +233,7 @@ void CharacterController::OnCollisionEnter(const engine::Collision& collision) {
 
 void CharacterController::OnCollisionStay(const engine::Collision& collision) {
     if (collision.contactCount() == 0) return;
-    const std::optional<int> code = TagCode(collision.gameObject().tag());
+    const std::optional<int> code = TagCode(collision.gameObject->tag());
     if (!code || *code == _floorTag || *code == _humanPartsTag) return;
     if (_sparkFxPool != nullptr) _sparkFxPool->Spawn(collision.GetContact(0).point);
 }
@@ -284,6 +284,20 @@ void CharacterController::Die(const std::string& killer) {
 engine::Routine CharacterController::DisableAfterDelay() {
     co_await engine::WaitSeconds{_disableDelay};
     gameObject().SetActive(false);
+}
+
+
+void CharacterController::Validate(engine::ValidationContext& check) const {
+    const engine::Transform& t = gameObject().transform();
+    if (t.childCount() < 2) check.Problem("a character needs its collider holder as child 0 and its model as child 1");
+    if (gameObject().GetComponentInChildren<engine::Collider>(true) == nullptr) check.Problem("a character needs a collider");
+    if (_partsRenderers.size() < 5) check.FieldProblem("_partsRenderers", "a character needs five coloured part renderers");
+    for (const engine::Renderer* r : _partsRenderers) {
+        if (r == nullptr) check.FieldProblem("_partsRenderers", "a part renderer is missing");
+    }
+    if (GetComponent<Mover>() == nullptr || GetComponent<Sizer>() == nullptr) {
+        check.Problem("a character needs a Mover and a Sizer");
+    }
 }
 
 }  // namespace arena

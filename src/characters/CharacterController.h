@@ -8,6 +8,7 @@
 #include "core/Rgba.h"
 #include "core/Vec3.h"
 #include "engine/Component.h"
+#include "engine/scene/ValidationContext.h"
 
 namespace engine {
 class Collider;
@@ -79,6 +80,8 @@ public:
     int PointsForCode(int code) const;
     float enemyPointsMultiplier() const { return _enemyPointsMultiplier; }
 
+    /// Scene layout rules, checked by `arena check`.
+    void Validate(engine::ValidationContext& check) const;
     template <class V> static void Fields(V& v) {
         v("_IsPlayer", &CharacterController::_IsPlayer);
         v("_Level", &CharacterController::_Level);

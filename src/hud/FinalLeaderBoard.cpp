@@ -34,4 +34,16 @@ void FinalLeaderBoard::UpdateLabels(int reason) {
     }
 }
 
+
+void FinalLeaderBoard::Validate(engine::ValidationContext& check) const {
+    const engine::Transform& t = gameObject().transform();
+    if (t.childCount() < 5) {
+        check.Problem("the end screen needs its rows as child 1 and the three banners as children 2 to 4");
+        return;
+    }
+    std::vector<Label*> rows;
+    t.GetChild(1).gameObject().GetComponentsInChildren<Label>(rows, true);
+    if (rows.empty()) check.Problem("the end screen has no rows (Label components under child 1)");
+}
+
 }  // namespace arena

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/scene/ValidationContext.h"
 
 namespace arena {
 
@@ -20,6 +21,8 @@ public:
 
     const std::vector<Label*>& labels() const { return _Labels; }
 
+    /// Scene layout rules, checked by `arena check`.
+    void Validate(engine::ValidationContext& check) const;
 private:
     EnemyManager* _enemyManager = nullptr;
     std::vector<CharacterController*>* _orderedList = nullptr;

@@ -109,4 +109,20 @@ void LeaderBoard::ColorizePlayer() {
     }
 }
 
+
+void LeaderBoard::Validate(engine::ValidationContext& check) const {
+    const engine::Transform& t = gameObject().transform();
+    if (t.childCount() != 4) {
+        check.Problem("the live board needs exactly four rows as children, has " + std::to_string(t.childCount()));
+        return;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const engine::GameObject& row = t.GetChild(k).gameObject();
+        if (row.GetComponent<engine::Image>() == nullptr || row.GetComponent<engine::RectTransform>() == nullptr ||
+            row.GetComponentInChildren<engine::Text>(true) == nullptr) {
+            check.Problem("row '" + row.name() + "' needs an image, a layout rectangle and a text");
+        }
+    }
+}
+
 }  // namespace arena

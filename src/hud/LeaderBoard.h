@@ -6,6 +6,7 @@
 
 #include "core/Rgba.h"
 #include "engine/Component.h"
+#include "engine/scene/ValidationContext.h"
 
 namespace engine {
 class Text;
@@ -32,6 +33,8 @@ public:
     /// Sorts, then the player's 0-based rank; -1 when the player is not listed.
     int PlayerPos();
 
+    /// Scene layout rules, checked by `arena check`.
+    void Validate(engine::ValidationContext& check) const;
     template <class V> static void Fields(V& v) { v("_WhiteText", &LeaderBoard::_WhiteText); }
 
     struct Row {

@@ -158,4 +158,26 @@ PlayerController* PlayerController::Instance() { return engine::Instance<PlayerC
 
 void PlayerController::Awake() { _rigidbody = GetComponent<engine::Rigidbody>(); }
 
+
+void GameManager::Validate(engine::ValidationContext& check) const {
+    if (_Player == nullptr || _Player->GetComponent<CharacterController>() == nullptr) {
+        check.FieldProblem("_Player", "needs the player's character (with a CharacterController)");
+    }
+    if (_SpawnLocations == nullptr || _SpawnLocations->childCount() == 0) {
+        check.FieldProblem("_SpawnLocations", "needs at least one spawn point as a child");
+    }
+    if (_FinalLeaderBoardGo == nullptr || _FinalLeaderBoardGo->GetComponent<FinalLeaderBoard>() == nullptr) {
+        check.FieldProblem("_FinalLeaderBoardGo", "needs the end screen (with a FinalLeaderBoard)");
+    }
+    if (_PoorGuys != nullptr) {
+        for (const engine::Transform* child : _PoorGuys->children()) {
+            if (child->gameObject().GetComponent<PoorGuy>() == nullptr) {
+                check.FieldProblem("_PoorGuys", "child '" + child->gameObject().name() + "' has no PoorGuy");
+            }
+        }
+    }
+    if (_GrassPool == nullptr) check.FieldProblem("_GrassPool", "needs the grass effect pool");
+    if (_SparkFxPool == nullptr) check.FieldProblem("_SparkFxPool", "needs the spark effect pool");
+}
+
 }  // namespace arena

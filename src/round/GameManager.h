@@ -5,6 +5,7 @@
 #include "core/Event.h"
 #include "core/Quat.h"
 #include "engine/Component.h"
+#include "engine/scene/ValidationContext.h"
 
 namespace arena {
 
@@ -55,6 +56,8 @@ public:
     /// True once an end trigger was accepted; later triggers of the same round are ignored.
     bool roundEnding() const { return _roundEnding; }
 
+    /// Scene layout rules, checked by `arena check`.
+    void Validate(engine::ValidationContext& check) const;
     template <class V> static void Fields(V& v) {
         v("_Player", &GameManager::_Player);
         v("_GrassPool", &GameManager::_GrassPool);

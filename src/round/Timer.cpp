@@ -188,4 +188,14 @@ void Timer::SetCriticalAnimationType(CriticalAnimationType type) {
     Restart();
 }
 
+
+void Timer::Validate(engine::ValidationContext& check) const {
+    if (GetComponent<engine::Text>() == nullptr || GetComponent<engine::Animator>() == nullptr) {
+        check.Problem("the countdown needs a text and an animation controller on its own object");
+    }
+    if (!(_time < 60.0f) || !(_attentionTime < 60.0f) || !(_criticalTime < 60.0f)) {
+        check.Problem("Time should be less than a minute");
+    }
+}
+
 }  // namespace arena

@@ -3,6 +3,7 @@
 #include "core/Event.h"
 #include "core/Rgba.h"
 #include "engine/Component.h"
+#include "engine/scene/ValidationContext.h"
 
 namespace engine {
 class Text;
@@ -56,6 +57,8 @@ public:
     float timeLeft() const { return _timeLeft; }
     bool running() const { return _run; }
 
+    /// Scene layout rules, checked by `arena check`.
+    void Validate(engine::ValidationContext& check) const;
     template <class V> static void Fields(V& v) {
         v("_CriticalTimer", &Timer::_CriticalTimer);
         v("_time", &Timer::_time);

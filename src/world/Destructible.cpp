@@ -63,4 +63,13 @@ engine::Routine Destructible::DisableAfterDelay() {
     gameObject().SetActive(false);
 }
 
+
+void Destructible::Validate(engine::ValidationContext& check) const {
+    std::vector<engine::Collider*> main;
+    gameObject().GetComponents<engine::Collider>(main);
+    if (main.empty()) check.Problem("No main collider on the destructible");
+    if (gameObject().transform().childCount() < 1) check.Problem("No true model on the destructible");
+    if (gameObject().transform().childCount() < 2) check.Problem("No fake model on the destructible");
+}
+
 }  // namespace arena

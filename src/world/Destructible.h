@@ -4,6 +4,7 @@
 
 #include "core/Vec3.h"
 #include "engine/Component.h"
+#include "engine/scene/ValidationContext.h"
 
 namespace engine {
 class Rigidbody;
@@ -24,6 +25,8 @@ public:
     bool destructing() const { return _destructing; }
     const std::vector<engine::Rigidbody*>& fragmentBodies() const { return _RbodiesOnFake; }
 
+    /// Scene layout rules, checked by `arena check`.
+    void Validate(engine::ValidationContext& check) const;
 private:
     engine::Routine DisableColliderOnParts();
     engine::Routine DisableAfterDelay();

@@ -80,4 +80,9 @@ engine::Routine Pool::SpawnDelayed() {
     }
 }
 
+
+void Pool::Validate(engine::ValidationContext& check) const {
+    if (_PoolSize > 0 && _Template == nullptr) check.FieldProblem("_Template", "a pool with copies to make needs a template");
+}
+
 }  // namespace arena

@@ -5,6 +5,7 @@
 #include "core/Quat.h"
 #include "core/Vec3.h"
 #include "engine/Component.h"
+#include "engine/scene/ValidationContext.h"
 
 namespace arena {
 
@@ -38,6 +39,8 @@ public:
     int nextIndex() const { return _nextTemplateIdx; }
     void SetNextIndex(int index) { _nextTemplateIdx = index; }
 
+    /// Scene layout rules, checked by `arena check`.
+    void Validate(engine::ValidationContext& check) const;
     template <class V> static void Fields(V& v) {
         v("_Template", &Pool::_Template);
         v("_PoolSize", &Pool::_PoolSize);
