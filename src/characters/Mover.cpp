@@ -89,11 +89,11 @@ void Mover::OnMoveCompleted() {
 void Mover::ExtraStop() {
     OnMoveCompleted();
     _move = false;
-    if (_rigidbody != nullptr) _rigidbody->SetIsKinematic(true);
+    if (_rigidbody != nullptr) _rigidbody->SetKinematic(true);
 }
 
 void Mover::Continue() {
-    if (_rigidbody != nullptr) _rigidbody->SetIsKinematic(false);
+    if (_rigidbody != nullptr) _rigidbody->SetKinematic(false);
     _move = true;
 }
 

@@ -27,7 +27,7 @@ float TouchDragController::DragMagnitudeNormalized(core::Vec2 v) const {
 
 void TouchDragController::LateUpdate() {
     if (engine::Input::touchCount() != 1) return;
-    const engine::Touch touch = engine::Input::GetTouch(0);
+    const engine::Touch& touch = engine::Input::GetTouch(0);
     const bool began = touch.phase == engine::TouchPhase::Began;
     if (began) {
         _touchOverUI = false;

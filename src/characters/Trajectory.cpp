@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Instantiate.h"
 
 namespace arena {
@@ -24,7 +24,7 @@ std::vector<core::Vec3> Trajectory::GetPositions(core::Vec3 startPosition, core:
     _directionYModifier = _directionYModifierMin + (_directionYModifierMax - _directionYModifierMin) * share;
     core::Vec3 v = (direction + core::Vec3::Up() * _directionYModifier) * force;
     core::Vec3 p = startPosition;
-    const core::Vec3 gravity = engine::PhysicsWorld::Gravity();
+    const core::Vec3 gravity = engine::Physics::gravity();
     std::vector<core::Vec3> points;
     while (true) {
         points.push_back(p);

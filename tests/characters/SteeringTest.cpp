@@ -44,7 +44,7 @@ TEST_P(Drag, AngleAndMagnitudeOfADrag) {
     Load([&](engine::Scene& s) {
         drag = &s.CreateObject("Input").AddComponent<arena::TouchDragController>();
     });
-    engine::Screen::SetSize(1080, 1920);
+    engine::Screen::SetResolution(1080, 1920);
     driver.Frame();  // Start reads the screen height: 192 pixels for full strength
     EXPECT_NEAR(arena::TouchDragController::DragAngleDegrees0180(GetParam().drag), GetParam().angle, 1e-3f);
     EXPECT_NEAR(drag->DragMagnitudeNormalized(GetParam().drag), GetParam().magnitude, 1e-5f);

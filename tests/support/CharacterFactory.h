@@ -22,7 +22,7 @@ inline arena::CharacterController& MakeCharacter(engine::Scene& s, const std::st
     engine::GameObject& root = s.CreateObject(name, parent);
     root.SetTag("100");
     auto& body = root.AddComponent<engine::Rigidbody>();
-    body.freezeRotation = true;
+    body.SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
     engine::GameObject& holder = s.CreateObject("Collider", &root);
     holder.AddComponent<engine::CapsuleCollider>();
     engine::GameObject& model = s.CreateObject("Model", &root);
