@@ -5,12 +5,14 @@
 #include "core/Random.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Resources.h"
+#include "engine/scene/TextAsset.h"
 
 namespace arena {
 
 void PlayerInfoPicker::Awake() {
     _instance = this;
-    m_namesText = engine::Resources::LoadText("TextFiles/names");
+    const std::shared_ptr<engine::TextAsset> names = engine::Resources::LoadText("TextFiles/names");
+    m_namesText = names != nullptr ? names->text : std::string();
     ReadTextFile();
     GetRandomPlayerInfo();
 }

@@ -143,8 +143,13 @@ engine::Routine GameManager::LoadSceneAsync() {
     if (_loading) co_return;  // a second press while loading would start a second load
     _loading = true;
     if (_LoadingScreen != nullptr) _LoadingScreen->SetActive(true);
-    engine::AsyncOperation* load = engine::SceneManager::LoadSceneAsync(_prefs != nullptr ? _prefs->Scene() : 0);
-    while (load != nullptr && !load->isDone()) co_await engine::WaitFrame{};
+    std::shared_ptr<engine::AsyncOperation> load;
+    if (engine::SceneManager::HasCurrent()) {
+        load = engine::SceneManager::Current().LoadSceneAsync(_prefs != nullptr ? _prefs->Scene() : 0);
+    }
+    // A load that failed leaves this scene running; the error is already in the log.
+    while (load != nullptr && !load->isDone() && !load->failed()) co_await engine::WaitFrame{};
+    _loading = false;
     if (_LoadingScreen != nullptr) _LoadingScreen->SetActive(false);
 }
 
