@@ -1,0 +1,72 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+namespace {
+std::uint64_t gNextSerial = 1;
+}  // namespace
+
+std::vector<Renderer*>& Renderer::Registry() {
+    static std::vector<Renderer*> renderers;
+    return renderers;
+}
+
+void Renderer::OnEnable() {
+    serial_ = gNextSerial++;
+    auto& r = Registry();
+    registryIndex_ = static_cast<int>(r.size());
+    r.push_back(this);
+}
+
+void Renderer::OnDisable() {
+    auto& r = Registry();
+    if (registryIndex_ < 0 || registryIndex_ >= static_cast<int>(r.size()) || r[static_cast<std::size_t>(registryIndex_)] != this) return;
+    // Swap with the last entry: O(1), and draw lists sort by serial anyway.
+    Renderer* last = r.back();
+    r[static_cast<std::size_t>(registryIndex_)] = last;
+    last->registryIndex_ = registryIndex_;
+    r.pop_back();
+    registryIndex_ = -1;
+}
+
+const std::shared_ptr<Material>& Renderer::sharedMaterial() const {
+    static const std::shared_ptr<Material> none;
+    return materials_.empty() ? none : materials_.front();
+}
+
+Material& Renderer::material(int slot) {
+    if (slot < 0 || slot >= std::max(1, materialCount()) || slot >= 32) {
+        throw std::out_of_range(gameObject().Path() + ": renderer has no material slot " + std::to_string(slot));
+    }
+    if (materials_.empty()) materials_.resize(1);
+    std::shared_ptr<Material>& m = materials_[static_cast<std::size_t>(slot)];
+    const std::uint32_t bit = 1u << slot;
+    if ((ownMask_ & bit) == 0 || !m) {
+        auto own = m ? std::make_shared<Material>(*m) : std::make_shared<Material>();
+        own->name = (m ? m->name : std::string("Default-Material")) + " (Instance)";
+        m = std::move(own);
+        ownMask_ |= bit;
+    }
+    return *m;
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> m, int slot) {
+    if (slot < 0 || slot >= 32) throw std::out_of_range("Renderer::SetSharedMaterial: slot " + std::to_string(slot));
+    if (static_cast<int>(materials_.size()) <= slot) materials_.resize(static_cast<std::size_t>(slot) + 1);
+    materials_[static_cast<std::size_t>(slot)] = std::move(m);
+    ownMask_ &= ~(1u << slot);
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    materials_ = std::move(materials);
+    ownMask_ = 0;
+}
+
+bool Renderer::HasOwnMaterial(int slot) const {
+    return slot >= 0 && slot < 32 && slot < materialCount() && (ownMask_ & (1u << slot)) != 0;
+}
+
+}  // namespace engine

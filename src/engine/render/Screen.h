@@ -1,0 +1,24 @@
+#pragma once
+
+namespace engine {
+
+/// The size of the display in pixels, read live by game code.
+///
+/// The window sets it on start-up and on every resize; headless runs (tests, the simulator)
+/// set it themselves. Before anything sets it, it is the 1080 x 1920 portrait reference.
+class Screen {
+public:
+    static int width() { return width_; }
+    static int height() { return height_; }
+    /// Sizes below 1 pixel are raised to 1, so aspect ratios stay finite.
+    static void SetResolution(int width, int height);
+
+    static constexpr int kDefaultWidth = 1080;
+    static constexpr int kDefaultHeight = 1920;
+
+private:
+    static inline int width_ = kDefaultWidth;
+    static inline int height_ = kDefaultHeight;
+};
+
+}  // namespace engine
