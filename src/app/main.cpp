@@ -1,18 +1,50 @@
 // The game's entry point. Until the window and the playable scenes exist it runs the runtime
-// headless on an empty scene for a few frames and says so.
+// headless on an empty scene for a few frames and says so; `arena check` validates scene data.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
 
 #include "core/Clock.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/scene/AssetsFolder.h"
+#include "engine/scene/EngineComponents.h"
+#include "engine/scene/SceneCheck.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"arena: a 3D arena game for touch screens"};
     int frames = 60;
     app.add_option("--frames", frames, "frames to run")->check(CLI::PositiveNumber);
-    CLI11_PARSE(app, argc, argv);
+    std::string assetsDir;
+    app.add_option("--assets", assetsDir, "the assets folder (default: $ARENA_ASSETS, beside the binary, or the source tree)");
+    std::vector<std::string> checkFiles;
+    CLI::App* check = app.add_subcommand(
+        "check", "build scene and template files without running them and print every problem as FILE: /json/pointer: message "
+                 "(exit 0 clean, 1 problems, 2 usage error)");
+    check->add_option("files", checkFiles, "scene or template files (default: every scene of the build list)");
+    check->fallthrough();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return e.get_exit_code() == 0 ? 0 : 2;
+    }
+
+    if (*check) {
+        std::filesystem::path assets;
+        try {
+            assets = engine::LocateAssets(assetsDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(assetsDir));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "arena check: %s\n", e.what());
+            return 2;
+        }
+        engine::RegisterEngineComponents();
+        // The game's own component classes register here too, once they exist.
+        return engine::CheckSceneFiles(checkFiles, assets, std::cout);
+    }
 
     core::ManualClock clock;
     engine::Runtime runtime(clock);

@@ -132,15 +132,17 @@ void Scene::QueueStart(Component& c) {
 void Scene::EndBuild() {
     if (buildDepth_ <= 0) return;
     if (--buildDepth_ > 0) return;
-    // Awake everything built in the batch, in run order; awakes may open batches of their own.
+    // Awake everything built in the batch, in run order. An Awake may build again (a pool
+    // copying its template while its scene loads); that nested batch wakes its own newcomers
+    // inside the call, so each pass walks a list of its own that nothing else touches.
     while (!newcomers_.empty()) {
-        awakeBatch_.swap(newcomers_);
-        SortByRunOrder(awakeBatch_);
-        for (Component* c : awakeBatch_) {
+        std::vector<Component*> batch;
+        batch.swap(newcomers_);
+        SortByRunOrder(batch);
+        for (Component* c : batch) {
             if (c->destroyed_ || c->awoken_ || !c->object_->activeInHierarchy_) continue;
             Awaken(*c);
         }
-        awakeBatch_.clear();
     }
 }
 

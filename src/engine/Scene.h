@@ -133,7 +133,6 @@ private:
     Pass updatePass_{&ComponentCallbacks::update, "Update"};
     Pass latePass_{&ComponentCallbacks::lateUpdate, "LateUpdate"};
     std::vector<Component*> newcomers_;     // added in a build batch, awaiting Awake
-    std::vector<Component*> awakeBatch_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> startBatch_;
     std::vector<GameObject*> doomedObjects_;

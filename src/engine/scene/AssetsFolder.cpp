@@ -1,0 +1,43 @@
+#include "engine/scene/AssetsFolder.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace engine {
+
+std::filesystem::path LocateAssets(const std::optional<std::filesystem::path>& override) {
+    std::error_code ec;
+    if (override) {
+        if (!std::filesystem::is_directory(*override, ec)) {
+            throw std::runtime_error("--assets " + override->string() + ": not a folder");
+        }
+        return *override;
+    }
+    if (const char* env = std::getenv("ARENA_ASSETS"); env != nullptr && env[0] != '\0') {
+        if (!std::filesystem::is_directory(env, ec)) {
+            throw std::runtime_error(std::string("ARENA_ASSETS=") + env + ": not a folder");
+        }
+        return env;
+    }
+    std::string tried;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path dir = exe.parent_path();
+        for (const std::filesystem::path& candidate : {dir / "assets", dir / ".." / "share" / "arena" / "assets"}) {
+            // An installed assets folder always has its build list.
+            if (std::filesystem::is_regular_file(candidate / "build.json", ec)) return candidate.lexically_normal();
+            tried += candidate.lexically_normal().string() + ", ";
+        }
+    }
+#ifdef ARENA_SOURCE_ASSETS_DIR
+    const std::filesystem::path source = ARENA_SOURCE_ASSETS_DIR;
+    if (std::filesystem::is_directory(source, ec)) return source;
+    tried += source.string() + ", ";
+#endif
+    throw std::runtime_error("no assets folder found (tried " + tried +
+                             "ARENA_ASSETS unset); pass --assets DIR or set ARENA_ASSETS");
+}
+
+}  // namespace engine

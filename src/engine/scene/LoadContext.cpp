@@ -1,0 +1,231 @@
+#include "engine/scene/LoadContext.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/scene/JsonValues.h"
+#include "engine/scene/TemplateLibrary.h"
+
+namespace engine::detail {
+namespace {
+
+std::string CacheKey(const nlohmann::json& value) {
+    // A file is the same asset wherever it is named; an inline value is one asset per place in
+    // its file (a template placed 28 times shares its inline material, as a template should).
+    if (value.is_string()) return "file:" + value.get<std::string>();
+    return "json:" + std::to_string(reinterpret_cast<std::uintptr_t>(&value));
+}
+
+// nlohmann's message is "[json.exception.parse_error.101] parse error at line 3, column 5: what";
+// the place goes into the place column and the rest stays.
+std::pair<std::string, std::string> SplitParseError(const nlohmann::json::parse_error& e, const std::string& text) {
+    std::size_t line = 1, column = 0;
+    for (std::size_t i = 0; i < e.byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+    }
+    std::string message = e.what();
+    if (const auto at = message.find("column "); at != std::string::npos) {
+        if (const auto colon = message.find(": ", at); colon != std::string::npos) message = message.substr(colon + 2);
+    }
+    return {"line " + std::to_string(line) + ", column " + std::to_string(column == 0 ? 1 : column), "malformed JSON: " + message};
+}
+
+}  // namespace
+
+Place Place::Child(std::string_view key) const { return {file, pointer + "/" + json_values::PointerKey(key)}; }
+Place Place::Child(std::size_t index) const { return {file, pointer + "/" + std::to_string(index)}; }
+
+LoadContext::LoadContext(std::filesystem::path assetsRoot) : assetsRoot_(std::move(assetsRoot)) {}
+
+LoadContext::~LoadContext() = default;
+
+void LoadContext::Report(const Place& place, std::string message) {
+    problems_.push_back({place.file ? place.file->display : std::string("?"), place.pointer, std::move(message)});
+}
+
+void LoadContext::Report(std::string file, std::string place, std::string message) {
+    problems_.push_back({std::move(file), std::move(place), std::move(message)});
+}
+
+std::string LoadContext::DisplayName(const std::filesystem::path& file) const {
+    std::error_code ec;
+    const std::filesystem::path abs = std::filesystem::weakly_canonical(file, ec);
+    const std::filesystem::path root = std::filesystem::weakly_canonical(assetsRoot_, ec);
+    const std::filesystem::path rel = abs.lexically_relative(root);
+    if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
+    return file.string();
+}
+
+std::optional<std::filesystem::path> LoadContext::Resolve(std::string_view relative, std::string& error) const {
+    if (relative.empty()) {
+        error = "empty file name";
+        return std::nullopt;
+    }
+    std::filesystem::path p{std::string(relative)};
+    if (p.is_absolute()) {
+        error = "'" + std::string(relative) + "' is an absolute path; files are named relative to the assets folder";
+        return std::nullopt;
+    }
+    p = p.lexically_normal();
+    if (p.empty() || *p.begin() == "..") {
+        error = "'" + std::string(relative) + "' leaves the assets folder";
+        return std::nullopt;
+    }
+    return assetsRoot_ / p;
+}
+
+const SourceFile* LoadContext::Parse(const std::filesystem::path& path, std::string display) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto file = std::make_unique<SourceFile>();
+    file->display = display;
+    file->path = path;
+    try {
+        // Comments are allowed: level designers annotate their files.
+        file->doc = nlohmann::json::parse(text, nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& e) {
+        auto [place, message] = SplitParseError(e, text);
+        Report(display, place, message);
+        files_[display] = nullptr;
+        return nullptr;
+    }
+    const SourceFile* out = file.get();
+    files_[display] = std::move(file);
+    return out;
+}
+
+const SourceFile* LoadContext::LoadJson(std::string_view relative, const Place& from) {
+    std::string error;
+    const auto path = Resolve(relative, error);
+    if (!path) {
+        Report(from, error);
+        return nullptr;
+    }
+    std::string display = path->lexically_relative(assetsRoot_).generic_string();
+    if (const auto it = files_.find(display); it != files_.end()) return it->second.get();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*path, ec)) {
+        Report(from, "file '" + display + "' not found in the assets folder " + assetsRoot_.string());
+        files_[display] = nullptr;
+        return nullptr;
+    }
+    return Parse(*path, std::move(display));
+}
+
+const SourceFile* LoadContext::LoadJsonPath(const std::filesystem::path& path) {
+    std::string display = DisplayName(path);
+    if (const auto it = files_.find(display); it != files_.end()) return it->second.get();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        Report(display, "/", "file not found");
+        files_[display] = nullptr;
+        return nullptr;
+    }
+    const SourceFile* f = Parse(path, display);
+    if (f == nullptr && files_.count(display) == 0) Report(display, "/", "file cannot be read");
+    return f;
+}
+
+std::shared_ptr<void> LoadContext::LoadAssetAt(std::type_index type, std::string_view typeName, const nlohmann::json& value,
+                                               const Place& place) {
+    places_.push_back(place);
+    std::shared_ptr<void> asset;
+    try {
+        asset = LoadCached(type, typeName, value);
+    } catch (const Reported&) {
+        asset = nullptr;
+    }
+    places_.pop_back();
+    return asset;
+}
+
+std::shared_ptr<void> LoadContext::LoadCached(std::type_index type, std::string_view typeName, const nlohmann::json& value) {
+    const auto key = std::make_pair(type, CacheKey(value));
+    if (const auto it = assets_.find(key); it != assets_.end()) {
+        if (it->second.loading) Fail("the asset refers to itself");
+        if (it->second.failed) throw Reported{};
+        return it->second.asset;
+    }
+    CachedAsset& entry = assets_[key];
+    entry.failed = true;  // until the loader succeeds
+    entry.loading = true;
+    struct Done {
+        std::map<std::pair<std::type_index, std::string>, CachedAsset>& assets;
+        const std::pair<std::type_index, std::string>& key;
+        ~Done() { assets[key].loading = false; }
+    } done{assets_, key};
+    const AssetTypes::Entry* loader = AssetTypes::Find(type);
+    if (loader == nullptr) Fail("no loader is registered for " + std::string(typeName));
+    std::shared_ptr<void> asset;
+    try {
+        asset = loader->load(value, *this);
+    } catch (const Reported&) {
+        throw;
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+    if (!asset) Fail("the " + loader->name + " loader made nothing of " + json_values::Describe(value));
+    CachedAsset& loaded = assets_[key];
+    loaded.asset = asset;
+    loaded.failed = false;
+    return asset;
+}
+
+TemplateLibrary& LoadContext::templates(Runtime& runtime) {
+    if (!templates_) templates_ = std::make_unique<TemplateLibrary>(*this, runtime);
+    return *templates_;
+}
+
+void LoadContext::Fail(std::string_view message) {
+    Report(places_.empty() ? Place{} : places_.back(), std::string(message));
+    throw Reported{};
+}
+
+std::filesystem::path LoadContext::File(std::string_view relative, std::initializer_list<std::string_view> extensions) {
+    std::string error;
+    const auto path = Resolve(relative, error);
+    if (!path) Fail(error);
+    std::error_code ec;
+    if (!path->has_extension() && extensions.size() > 0) {
+        std::string tried;
+        for (std::string_view ext : extensions) {
+            std::filesystem::path candidate = *path;
+            candidate += std::string(ext);
+            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+            if (!tried.empty()) tried += ", ";
+            tried += std::string(relative) + std::string(ext);
+        }
+        Fail("file '" + std::string(relative) + "' not found in the assets folder (looked for " + tried + ")");
+    }
+    if (!std::filesystem::is_regular_file(*path, ec)) Fail("file '" + std::string(relative) + "' not found in the assets folder");
+    return *path;
+}
+
+std::shared_ptr<void> LoadContext::LoadAsset(std::type_index type, const nlohmann::json& value, std::string_view key) {
+    At at(*this, key);
+    const AssetTypes::Entry* entry = AssetTypes::Find(type);
+    return LoadCached(type, entry ? entry->name : std::string("this asset class"), value);
+}
+
+void LoadContext::PushKey(std::string_view key) {
+    const Place top = places_.empty() ? Place{} : places_.back();
+    places_.push_back(key.empty() ? top : top.Child(key));
+}
+
+const nlohmann::json& LoadContext::PushFile(std::string_view relative) {
+    const SourceFile* f = LoadJson(relative, places_.empty() ? Place{} : places_.back());
+    if (f == nullptr) throw Reported{};
+    places_.push_back({f, ""});
+    return f->doc;
+}
+
+void LoadContext::Pop() { places_.pop_back(); }
+
+}  // namespace engine::detail

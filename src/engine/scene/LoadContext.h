@@ -1,0 +1,107 @@
+#pragma once
+
+// Internal to the scene loader: the state one load shares between reading files, expanding
+// templates, loading assets and building objects.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/scene/AssetTypes.h"
+#include "engine/scene/LoadProblem.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace engine::detail {
+
+class TemplateLibrary;
+
+/// A parsed JSON file of the load.
+struct SourceFile {
+    std::string display;  ///< its name in messages: the path under the assets folder, or as given
+    std::filesystem::path path;
+    nlohmann::json doc;
+};
+
+/// A place in a file: the file and a JSON pointer into it.
+struct Place {
+    const SourceFile* file = nullptr;
+    std::string pointer;
+
+    Place Child(std::string_view key) const;
+    Place Child(std::size_t index) const;
+};
+
+/// Thrown after a problem was reported, to abandon the item being read.
+struct Reported {};
+
+/// One load's files, asset cache, templates and problems. A load runs on one thread at a time:
+/// parsing may happen on a worker, building always on the game loop.
+class LoadContext final : public AssetLoadContext {
+public:
+    explicit LoadContext(std::filesystem::path assetsRoot);
+    ~LoadContext() override;
+
+    const std::filesystem::path& assetsRoot() const { return assetsRoot_; }
+
+    void Report(const Place& place, std::string message);
+    void Report(std::string file, std::string place, std::string message);
+    const std::vector<LoadProblem>& problems() const { return problems_; }
+    std::vector<LoadProblem> TakeProblems() { return std::move(problems_); }
+
+    /// The display name of a file: relative to the assets folder when inside it.
+    std::string DisplayName(const std::filesystem::path& file) const;
+    /// An assets-relative path made absolute; nullopt (with `error`) for an absolute path or
+    /// one that climbs out of the assets folder with "..".
+    std::optional<std::filesystem::path> Resolve(std::string_view relative, std::string& error) const;
+
+    /// A JSON file named relative to the assets folder, parsed once per load. Null when it is
+    /// missing (reported at `from`) or malformed (reported in the file, with line and column).
+    const SourceFile* LoadJson(std::string_view relative, const Place& from);
+    /// A JSON file named by its own path (the scene file handed to the loader).
+    const SourceFile* LoadJsonPath(const std::filesystem::path& path);
+
+    /// The asset of class `type` that `value` (at `place`) describes, shared by every use of
+    /// the same file or JSON value in this load; null after reporting a problem.
+    std::shared_ptr<void> LoadAssetAt(std::type_index type, std::string_view typeName, const nlohmann::json& value,
+                                      const Place& place);
+
+    /// The template objects of this load; they live in their own scene of `runtime`.
+    TemplateLibrary& templates(Runtime& runtime);
+    TemplateLibrary* templatesIfMade() { return templates_.get(); }
+
+    // AssetLoadContext
+    [[noreturn]] void Fail(std::string_view message) override;
+    std::filesystem::path File(std::string_view relative, std::initializer_list<std::string_view> extensions) override;
+    std::shared_ptr<void> LoadAsset(std::type_index type, const nlohmann::json& value, std::string_view key) override;
+
+protected:
+    void PushKey(std::string_view key) override;
+    const nlohmann::json& PushFile(std::string_view relative) override;
+    void Pop() override;
+
+private:
+    std::shared_ptr<void> LoadCached(std::type_index type, std::string_view typeName, const nlohmann::json& value);
+    const SourceFile* Parse(const std::filesystem::path& path, std::string display);
+
+    std::filesystem::path assetsRoot_;
+    std::vector<LoadProblem> problems_;
+    std::map<std::string, std::unique_ptr<SourceFile>, std::less<>> files_;  // null entry: failed once
+    struct CachedAsset {
+        std::shared_ptr<void> asset;
+        bool failed = false;
+        bool loading = false;  // its loader is running (a nested load of itself is a cycle)
+    };
+    std::map<std::pair<std::type_index, std::string>, CachedAsset> assets_;
+    std::vector<Place> places_;  // where asset loaders currently are
+    std::unique_ptr<TemplateLibrary> templates_;
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Runtime.h"
+#include "engine/scene/LoadProblem.h"
+
+namespace engine {
+
+namespace detail {
+class LoadContext;
+struct SceneTree;
+}  // namespace detail
+
+/// A scene file read and expanded, ready to be built into a scene (see docs/scene-format.md).
+///
+/// Loading goes in three steps, so that a bad file never replaces a running scene:
+///   1. `Parse` reads the file and every template it places. No engine object is touched, so
+///      this may run on a worker thread.
+///   2. `Check` builds everything into a throw-away scene that never runs, which finds the
+///      problems only real objects show: field values, references, assets. Game loop only.
+///   3. `Build` makes the objects for real, inside the build batch of Runtime::LoadScene (so
+///      Awake and OnEnable run once everything is wired).
+/// The prepared scene owns the assets and template objects its scene uses: keep it for as
+/// long as that scene lives (SceneManager does).
+class PreparedScene : public std::enable_shared_from_this<PreparedScene> {
+public:
+    /// Step 1 for `file` (a scene file, or a template file, which then makes a scene of one
+    /// object). Never throws; problems are listed in `problems()`.
+    static std::shared_ptr<PreparedScene> Parse(const std::filesystem::path& file, const std::filesystem::path& assetsRoot);
+
+    ~PreparedScene();
+    PreparedScene(const PreparedScene&) = delete;
+    PreparedScene& operator=(const PreparedScene&) = delete;
+
+    const std::string& name() const { return name_; }
+    /// The file as messages name it.
+    const std::string& file() const { return display_; }
+    bool ok() const;
+    const std::vector<LoadProblem>& problems() const;
+    /// Throws SceneLoadError with every problem when there is one.
+    void ThrowIfFailed() const;
+
+    /// Step 2 (also after parse problems, to find the rest); with `validate`, also runs the
+    /// components' own layout checks (arena check). Returns ok().
+    bool Check(Runtime& runtime, bool validate = false);
+    /// Step 3 into `scene`, which must be in a build batch. A problem found only now (none is
+    /// after a passing Check) is logged as an error line and the build goes on without it.
+    void Build(Scene& scene);
+    /// Step 3 as a builder for Runtime::LoadScene / RequestScene (keeps this alive).
+    Runtime::SceneBuilder Builder();
+
+private:
+    PreparedScene();
+
+    std::string name_;
+    std::string display_;
+    std::shared_ptr<detail::LoadContext> context_;
+    std::unique_ptr<detail::SceneTree> tree_;
+};
+
+/// Parses, checks and builds `file` as the runtime's new scene (Runtime::LoadScene, so not
+/// inside a frame). Throws SceneLoadError and leaves the current scene as it was when the file
+/// has a problem. The returned object must outlive the scene.
+std::shared_ptr<PreparedScene> LoadSceneFile(Runtime& runtime, const std::filesystem::path& file,
+                                             const std::filesystem::path& assetsRoot, int buildIndex = -1);
+
+}  // namespace engine

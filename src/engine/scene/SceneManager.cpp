@@ -1,0 +1,139 @@
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace engine {
+namespace {
+SceneManager* gCurrent = nullptr;
+}  // namespace
+
+SceneManager::SceneManager(Runtime& runtime, std::filesystem::path assetsRoot, SceneManagerOptions options)
+    : runtime_(runtime),
+      assetsRoot_(assetsRoot.empty() ? Resources::AssetsRoot() : std::move(assetsRoot)),
+      options_(options),
+      buildList_(BuildList::Load(assetsRoot_)) {
+    if (gCurrent != nullptr) throw std::logic_error("SceneManager: only one may exist at a time");
+    options_.loadFrames = std::max(options_.loadFrames, 1);
+    runtime_.AddSystem(*this);
+    gCurrent = this;
+}
+
+SceneManager::~SceneManager() {
+    pending_.reset();  // waits for a parse still running
+    // The scene we built points into templates we own: unload it while they exist.
+    if (current_ && runtime_.hasScene() && !runtime_.inFrame()) runtime_.LoadScene("", nullptr);
+    runtime_.RemoveSystem(*this);
+    gCurrent = nullptr;
+}
+
+SceneManager& SceneManager::Current() {
+    if (gCurrent == nullptr) throw std::logic_error("SceneManager::Current: no scene manager exists");
+    return *gCurrent;
+}
+
+bool SceneManager::HasCurrent() { return gCurrent != nullptr; }
+
+std::filesystem::path SceneManager::ScenePath(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        throw SceneLoadError({{BuildList::kFileName, "/scenes",
+                               "there is no scene at build index " + std::to_string(buildIndex) + " (the list has " +
+                                   std::to_string(buildList_.scenes.size()) + ")"}});
+    }
+    return assetsRoot_ / buildList_.scenes[static_cast<std::size_t>(buildIndex)];
+}
+
+Scene& SceneManager::LoadScene(int buildIndex) { return LoadSceneFile(ScenePath(buildIndex), buildIndex); }
+
+Scene& SceneManager::LoadSceneFile(const std::filesystem::path& file, int buildIndex) {
+    if (runtime_.inFrame()) throw std::logic_error("SceneManager::LoadScene inside a frame: use LoadSceneAsync");
+    auto prepared = PreparedScene::Parse(file, assetsRoot_);
+    prepared->Check(runtime_);
+    prepared->ThrowIfFailed();
+    return Apply(std::move(prepared), buildIndex);
+}
+
+Scene& SceneManager::Apply(std::shared_ptr<PreparedScene> prepared, int buildIndex) {
+    const std::string name = prepared->name();
+    return runtime_.LoadScene(name, [this, prepared](Scene& s) {
+        prepared->Build(s);
+        built_ = prepared;
+    }, buildIndex);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->buildIndex_ = buildIndex;
+    std::filesystem::path file;
+    try {
+        file = ScenePath(buildIndex);
+    } catch (const SceneLoadError& e) {
+        Fail(*op, e.what());
+        return op;
+    }
+    if (pending_) Fail(*pending_->op, "replaced by a load of build index " + std::to_string(buildIndex));
+    pending_ = std::make_unique<Pending>();
+    pending_->op = op;
+    pending_->file = file;
+    pending_->framesLeft = options_.loadFrames;
+    if (options_.parseOnWorkerThread) {
+        pending_->parsing = std::async(std::launch::async,
+                                       [file, root = assetsRoot_] { return PreparedScene::Parse(file, root); });
+    }
+    return op;
+}
+
+void SceneManager::OnFrameEnd() {
+    if (!pending_) return;
+    Pending& p = *pending_;
+    if (--p.framesLeft > 0) {
+        const float total = static_cast<float>(options_.loadFrames);
+        p.op->progress_ = 0.9f * (total - static_cast<float>(p.framesLeft)) / total;
+        return;
+    }
+    std::unique_ptr<Pending> done = std::move(pending_);
+    std::shared_ptr<PreparedScene> prepared =
+        done->parsing.valid() ? done->parsing.get() : PreparedScene::Parse(done->file, assetsRoot_);
+    if (!prepared->Check(runtime_)) {
+        std::string error;
+        for (const LoadProblem& problem : prepared->problems()) {
+            if (!error.empty()) error += '\n';
+            error += problem.ToString();
+        }
+        Fail(*done->op, error);
+        return;
+    }
+    done->op->progress_ = 0.9f;
+    std::shared_ptr<AsyncOperation> op = done->op;
+    runtime_.RequestScene(prepared->name(), [this, prepared, op](Scene& s) {
+        prepared->Build(s);
+        built_ = prepared;
+        builtFor_ = op;
+    }, op->buildIndex_);
+}
+
+void SceneManager::OnSceneLoaded(Scene&) {
+    // The scene before is unloaded by now, so what it was built from may go.
+    current_ = std::move(built_);
+    built_.reset();
+    if (builtFor_) {
+        builtFor_->done_ = true;
+        builtFor_->progress_ = 1.0f;
+        builtFor_.reset();
+    }
+}
+
+void SceneManager::Fail(AsyncOperation& op, std::string error) {
+    op.failed_ = true;
+    op.error_ = std::move(error);
+    core::Log::Error("Scene load of build index " + std::to_string(op.buildIndex_) + " failed; the current scene goes on:\n" +
+                     op.error_);
+}
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#pragma once
+
+// Internal to the scene loader: a scene or template file read and expanded into a tree of
+// nodes (templates placed, overrides applied, fragments generated), before any object exists.
+// Reading this tree touches no engine state, so it may run on a worker thread.
+
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Quat.h"
+#include "core/Vec3.h"
+#include "engine/Mesh.h"
+#include "engine/scene/LoadContext.h"
+
+namespace engine {
+class GameObject;
+struct ComponentClass;
+struct FieldInfo;
+}  // namespace engine
+
+namespace engine::detail {
+
+struct ObjectNode;
+
+/// One field value as a file gives it.
+struct FieldValue {
+    const FieldInfo* info = nullptr;
+    const nlohmann::json* value = nullptr;
+    Place place;
+    /// Where the value's paths start: a template's root node, or null for the scene's roots.
+    /// A template's own values start at its root; values a scene sets on a placed template
+    /// start at the scene's roots.
+    const ObjectNode* scope = nullptr;
+};
+
+struct ComponentEntry {
+    const ComponentClass* cls = nullptr;
+    bool enabled = true;
+    Place place;
+    std::vector<FieldValue> fields;
+
+    /// Sets a field, replacing an earlier value of the same field.
+    void Set(FieldValue field);
+};
+
+struct ObjectNode {
+    std::string name = "GameObject";
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    core::Vec3 position{};
+    core::Quat rotation{};
+    core::Vec3 scale{1.0f, 1.0f, 1.0f};
+    std::vector<ComponentEntry> components;
+    std::vector<std::unique_ptr<ObjectNode>> children;
+    ObjectNode* parent = nullptr;
+    Place place;
+    /// The piece's mesh for nodes made by "fragments" (what "$fragment" names).
+    std::shared_ptr<Mesh> fragmentMesh;
+    /// The object most recently built from this node.
+    GameObject* built = nullptr;
+};
+
+struct SceneTree {
+    std::string name;
+    const SourceFile* file = nullptr;
+    std::vector<std::unique_ptr<ObjectNode>> roots;
+};
+
+/// The node that `path` names: from `scope` (a template root: "." is the root itself, "A/B" a
+/// descendant) or, when `scope` is null, from the scene's roots ("Root/Child"). A segment
+/// "Name[2]" picks the third child of that name; a bare name must be unique among its
+/// siblings. Null with `error` set when there is no such node.
+ObjectNode* FindNode(std::string_view path, const ObjectNode* scope, const SceneTree* scene, std::string& error);
+
+/// Reads scene and template files into node trees; problems go to the context.
+class Expander {
+public:
+    explicit Expander(LoadContext& ctx) : ctx_(ctx) {}
+
+    /// {"name": ..., "objects": [...]}. Null when the file is not a scene at all.
+    std::unique_ptr<SceneTree> Scene(const SourceFile& file);
+    /// A template file (one node, whose paths start at itself).
+    std::unique_ptr<ObjectNode> Template(const SourceFile& file);
+
+private:
+    std::unique_ptr<ObjectNode> Node(const nlohmann::json& j, const Place& place, const ObjectNode* scope, ObjectNode* parent,
+                                   bool templateRoot);
+    std::unique_ptr<ObjectNode> Placement(const nlohmann::json& j, const Place& place, const ObjectNode* scope,
+                                        ObjectNode* parent, bool templateRoot);
+    /// Applies a node's keys; a patch (placement or override) merges components into the
+    /// existing ones of the same class instead of adding.
+    void Apply(ObjectNode& node, const nlohmann::json& j, const Place& place, const ObjectNode* scope, bool patch);
+    void Transform(ObjectNode& node, const nlohmann::json& j, const Place& place);
+    void Components(ObjectNode& node, const nlohmann::json& j, const Place& place, const ObjectNode* scope, bool patch);
+    void Fragments(ObjectNode& node, const nlohmann::json& j, const Place& place, const ObjectNode* scope);
+    bool CheckKeys(const nlohmann::json& j, const Place& place, std::initializer_list<std::string_view> keys,
+                   std::string_view what);
+
+    LoadContext& ctx_;
+    std::vector<std::string> placing_;  // template files being expanded, outermost first
+};
+
+}  // namespace engine::detail

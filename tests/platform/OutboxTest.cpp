@@ -1,0 +1,108 @@
+// The production services: analytics and app events as JSON lines in the data folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "TempDir.h"
+#include "core/RecordingAppEvents.h"
+#include "core/Services.h"
+#include "platform/AnalyticsOutbox.h"
+#include "platform/DataDirectory.h"
+#include "platform/OutboxAppEvents.h"
+#include "platform/PlatformServices.h"
+#include "platform/SqliteKeyValueStore.h"
+#include "support/FrameDriver.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::json j = nlohmann::json::parse(line);
+        EXPECT_TRUE(j.contains("time") && j["time"].is_string());
+        j.erase("time");  // the only part that differs from run to run
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+TEST(Outbox, EveryServiceCallIsOneLineAndAppEventsGetReadyAFewFramesLater) {
+    platform_test::TempDir dir;
+    testing_support::FrameDriver driver;
+    driver.runtime.LoadScene("s", nullptr);
+    {
+        platform::PlatformServices services(dir.path());
+        services.Install(driver.runtime);
+        core::GameAnalyticsService& analytics = core::Services::GameAnalytics();
+        core::AppEventService& appEvents = core::Services::AppEvents();
+
+        int ready = 0;
+        appEvents.Initialize([&] {
+            ++ready;
+            EXPECT_TRUE(core::Services::AppEvents().IsInitialized());
+        });
+        analytics.Initialize();
+        analytics.ProgressionEvent(core::ProgressionStatus::Start, "00001");
+        analytics.ProgressionEvent(core::ProgressionStatus::Complete, "00042");
+        analytics.ProgressionEvent(core::ProgressionStatus::Fail, "100000");
+        analytics.DesignEvent("round_end");
+        const core::AppEventParameters params{{"level", 42}, {"ratio", 0.5}, {"who", std::string("Bo \"b\"")}};
+        appEvents.LogAppEvent("levelWin", std::nullopt, &params);
+        appEvents.LogAppEvent("levelEnd", 2.5, nullptr);
+
+        EXPECT_FALSE(appEvents.IsInitialized());
+        driver.Frames(2);
+        EXPECT_EQ(ready, 0);
+        driver.Frame();
+        EXPECT_EQ(ready, 1) << "ready at the end of the third frame, on the game loop";
+        driver.Frames(5);
+        EXPECT_EQ(ready, 1);
+        core::Services::Store().SetInt("level", 1);
+    }
+    EXPECT_EQ(&core::Services::AppEvents(), &core::Services::DefaultAppEvents()) << "defaults back once the services go";
+
+    const std::vector<nlohmann::json> expected = {
+        {{"service", "appEvents"}, {"op", "initialize"}},
+        {{"service", "gameAnalytics"}, {"op", "initialize"}},
+        {{"service", "gameAnalytics"}, {"op", "progression"}, {"status", "start"}, {"name", "00001"}},
+        {{"service", "gameAnalytics"}, {"op", "progression"}, {"status", "complete"}, {"name", "00042"}},
+        {{"service", "gameAnalytics"}, {"op", "progression"}, {"status", "fail"}, {"name", "100000"}},
+        {{"service", "gameAnalytics"}, {"op", "design"}, {"id", "round_end"}},
+        {{"service", "appEvents"}, {"op", "log"}, {"name", "levelWin"}, {"valueToSum", nullptr},
+         {"params", {{"level", 42}, {"ratio", 0.5}, {"who", "Bo \"b\""}}}},
+        {{"service", "appEvents"}, {"op", "log"}, {"name", "levelEnd"}, {"valueToSum", 2.5}, {"params", nullptr}},
+    };
+    EXPECT_EQ(Lines(dir.path() / platform::AnalyticsOutbox::kFileName), expected);
+    EXPECT_EQ(platform::SqliteKeyValueStore(dir.path() / platform::SqliteKeyValueStore::kFileName).GetInt("level", 0), 1);
+}
+
+TEST(Outbox, AnUnwritableOutboxWarnsOnceAndDropsLines) {
+    platform_test::TempDir dir;
+    std::ofstream(dir.path() / "file") << "x";
+    testing_support::LogCapture log;
+    platform::AnalyticsOutbox outbox(dir.path() / "file" / platform::AnalyticsOutbox::kFileName);
+    outbox.Append("{}");
+    outbox.Append("{}");
+    EXPECT_FALSE(outbox.writable());
+    EXPECT_EQ(log.Count(core::LogLevel::Warning, "Analytics outbox"), 1);
+}
+
+TEST(DataDirectory, ExplicitThenXdgThenHome) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    EXPECT_EQ(platform::DataDirectory(std::filesystem::path("/tmp/x")), "/tmp/x");
+    setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(platform::DataDirectory(), "/data/home/arena");
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(platform::DataDirectory(), std::filesystem::path(std::getenv("HOME")) / ".local/share/arena");
+    if (xdg) {
+        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+
+}  // namespace
