@@ -11,7 +11,7 @@
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "engine/scene/AssetsFolder.h"
-#include "engine/scene/EngineComponents.h"
+#include "app/GameComponents.h"
 #include "engine/scene/SceneCheck.h"
 
 int main(int argc, char** argv) {
@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "arena check: %s\n", e.what());
             return 2;
         }
-        engine::RegisterEngineComponents();
-        // The game's own component classes register here too, once they exist.
+        arena::RegisterGameComponents();
         return engine::CheckSceneFiles(checkFiles, assets, std::cout);
     }
 
