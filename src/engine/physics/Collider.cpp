@@ -10,14 +10,11 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
-namespace {
 
-physics_detail::WorldImpl* World() {
+physics_detail::WorldImpl* Collider::World() {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w != nullptr ? &w->impl() : nullptr;
 }
-
-}  // namespace
 
 Collider::~Collider() {
     // Normally OnDestroy has run; this covers a component that never got it.

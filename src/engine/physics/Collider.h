@@ -77,6 +77,8 @@ private:
     friend class PhysicsWorld;
     friend class physics_detail::WorldImpl;
 
+    static physics_detail::WorldImpl* World();
+
     const ColliderKind kind_;
     bool isTrigger_ = false;
     float friction_ = 0.6f;

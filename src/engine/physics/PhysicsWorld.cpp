@@ -435,6 +435,8 @@ void WorldImpl::ProcessBody(BodyRecord& b) {
     if (!b.wantsWorld) {
         if (!b.inWorld) return;
         RemoveBodyFromWorld(b);  // the Bullet body keeps its velocity for when it returns
+        for (int i = 0; i < 4; ++i) rb.pendingForce_[i] = rb.pendingTorque_[i] = {};
+        rb.hasPending_ = false;
         // Let go of the colliders' shapes: they may be rebuilt before the body returns.
         b.body->setCenterOfMassTransform(b.ObjectTransform());
         b.body->setCollisionShape(b.placeholder.get());

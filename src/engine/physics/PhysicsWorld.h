@@ -9,6 +9,9 @@
 
 namespace engine {
 
+class Collider;
+class MeshCollider;
+class Rigidbody;
 class Runtime;
 class Scene;
 
@@ -58,9 +61,12 @@ public:
     void OnFixedStep(double dt) override;
     void OnSceneUnloading(Scene& scene) override;
 
+private:
+    friend class Collider;
+    friend class MeshCollider;
+    friend class Rigidbody;
     physics_detail::WorldImpl& impl() { return *impl_; }
 
-private:
     Runtime* runtime_;
     std::unique_ptr<physics_detail::WorldImpl> impl_;
 };

@@ -14,14 +14,10 @@ namespace engine {
 using physics_detail::ToBt;
 using physics_detail::ToVec;
 
-namespace {
-
-physics_detail::WorldImpl* World() {
+physics_detail::WorldImpl* Rigidbody::World() {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w != nullptr ? &w->impl() : nullptr;
 }
-
-}  // namespace
 
 Rigidbody::~Rigidbody() {
     if (record_ != nullptr) {

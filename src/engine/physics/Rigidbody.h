@@ -121,6 +121,7 @@ public:
 private:
     friend class physics_detail::WorldImpl;
 
+    static physics_detail::WorldImpl* World();
     bool CheckFinite(const char* what, core::Vec3 value) const;
     bool CheckFinite(const char* what, float value) const;
     void Accumulate(core::Vec3 force, core::Vec3 torque, ForceMode mode);

@@ -204,6 +204,16 @@ TEST_F(PhysicsTest, DisabledColliderTouchesNothingAndEnablingItStartsAgain) {
     EXPECT_LT(crate.transform().position().y, -1.0f);
     EXPECT_EQ(floorLog.enters + floorLog.stays, floorEvents);
     EXPECT_EQ(crateLog.enters + crateLog.stays, crateEvents);
+    // A body whose own collider is disabled still falls, through everything.
+    engine::GameObject& ledge2 = Box("Ground", {20, -0.5f, 0}, {4, 1, 4});
+    engine::Rigidbody& fragment = DynamicBox("Fragment", {20, 0.5f, 0}, true);
+    Step(20);
+    ASSERT_NEAR(fragment.transform().position().y, 0.5f, 0.01f);
+    fragment.GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    Step(30);
+    EXPECT_LT(fragment.transform().position().y, -1.0f);
+    EXPECT_EQ(fragment.GetComponent<ContactLog>(), nullptr);
+    (void)ledge2;
     // An inactive object's collider is out as well.
     engine::GameObject& ledge = Box("Ledge", crate.transform().position() - core::Vec3{0, 2, 0}, {4, 1, 4});
     ledge.SetActive(false);
