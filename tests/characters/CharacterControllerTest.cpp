@@ -4,6 +4,7 @@
 
 #include "characters/CharacterController.h"
 #include "characters/EnemyManager.h"
+#include "core/CountingHaptics.h"
 #include "core/Services.h"
 #include "engine/physics/Collision.h"
 #include "round/Preferences.h"
