@@ -191,7 +191,7 @@ def character_template():
                                                comp("MeshRenderer", materials=[{"color": "#d0d0d0"}])]},
               position=(0, 1.1, 0))
     progress = obj("Progress", [comp("Canvas")], children=[
-        obj("Fill", [image("#ffffff", type="Filled", fillAmount=0)], position=(0, 3.3, 0), scale=(0.01, 0.01, 0.01))])
+        obj("Fill", [image("#ffffff", imageType="Filled", fillAmount=0)], position=(0, 3.3, 0), scale=(0.01, 0.01, 0.01))])
     write("templates/Character.json", obj(
         "Character", [
             comp("Rigidbody", mass=1, drag=0.5, angularDrag=0.05, constraints=FREEZE_ROTATION),
@@ -287,10 +287,10 @@ def board_row(name, y, active=True):
 def end_row(i):
     return ui(f"Row{i + 1}", (0.5, 1), (0.5, 1), pos=(0, -240 - i * 110), size=(880, 96),
               components=[image("#455a64cc"),
-                          comp("Label", _LabelImg=f"EndScreen/Rows/Row{i + 1}", _PositionText=f"EndScreen/Rows/Row{i + 1}/Place",
-                               _NickText=f"EndScreen/Rows/Row{i + 1}/Nick", _StarsText=f"EndScreen/Rows/Row{i + 1}/Stars",
-                               _KillsText=f"EndScreen/Rows/Row{i + 1}/Kills",
-                               _LabelHighlight=f"EndScreen/Rows/Row{i + 1}/Highlight")],
+                          comp("Label", _LabelImg=f"Canvas/EndScreen/Rows/Row{i + 1}", _PositionText=f"Canvas/EndScreen/Rows/Row{i + 1}/Place",
+                               _NickText=f"Canvas/EndScreen/Rows/Row{i + 1}/Nick", _StarsText=f"Canvas/EndScreen/Rows/Row{i + 1}/Stars",
+                               _KillsText=f"Canvas/EndScreen/Rows/Row{i + 1}/Kills",
+                               _LabelHighlight=f"Canvas/EndScreen/Rows/Row{i + 1}/Highlight")],
               children=[ui("Place", (0, 0.5), (0, 0.5), pos=(70, 0), size=(120, 80), components=[text("-", 40)]),
                         ui("Nick", (0, 0.5), (0, 0.5), pos=(380, 0), size=(460, 80),
                            components=[text("", 36, alignment="MiddleLeft")]),
