@@ -27,7 +27,14 @@ class WorldImpl;
 /// bodies up to date with their transforms, step the simulation once by dt, write the bodies'
 /// poses back to their transforms, then deliver OnTriggerEnter, then OnCollisionEnter /
 /// OnCollisionStay. Events go out in pair creation order, side A (the collider that joined
-/// the scene first) before side B. A scene unload drops everything that belonged to it.
+/// the scene first) before side B. A scene unload drops everything that belonged to it and
+/// starts a fresh simulation, so a scene loaded twice runs the same both times.
+///
+/// Queries see the physics scene as the last step left it (plus colliders and bodies that
+/// joined or left since); a transform moved after the step is picked up by the next step.
+/// Colliders and bodies that were already awake when this world was made are not in it:
+/// make the world first. A collider moved under another body by re-parenting keeps its old
+/// body until it is disabled and enabled again.
 class PhysicsWorld final : public RuntimeSystem {
 public:
     explicit PhysicsWorld(Runtime& runtime);

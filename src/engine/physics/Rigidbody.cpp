@@ -26,11 +26,20 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
+    // Values a scene file wrote straight into the fields.
     if (!std::isfinite(mass_) || mass_ <= 0.0f) {
         core::Log::Error(gameObject().Path() + " (Rigidbody): mass " + std::to_string(mass_) +
                          " is not a positive number; using 1");
         mass_ = 1.0f;
     }
+    auto checkDrag = [this](float& value, const char* name) {
+        if (std::isfinite(value) && value >= 0.0f) return;
+        core::Log::Error(gameObject().Path() + " (Rigidbody): " + name + " " + std::to_string(value) +
+                         " is not a number >= 0; using 0");
+        value = 0.0f;
+    };
+    checkDrag(drag_, "drag");
+    checkDrag(angularDrag_, "angularDrag");
     if (auto* w = World()) w->BodyEnabled(*this);
 }
 

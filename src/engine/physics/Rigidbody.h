@@ -47,9 +47,9 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 /// accumulated forces, gravity, drag v ← v·max(0, 1 − drag·dt) (angular likewise), the
 /// angular speed cap, contacts, axis locks, integration. Forces added at any time act in the
 /// next step; velocity writes act at once. A kinematic body is moved only by its transform
-/// and pushes dynamic bodies as if of infinite mass. The centre of mass is the object's
-/// origin. Destroying the component (Scene::Destroy) leaves the object where it is and makes
-/// its colliders static.
+/// and pushes dynamic bodies as if of infinite mass. The centre of mass is the centre of the
+/// body's collider when it has exactly one, else the object's origin. Destroying the component
+/// (Scene::Destroy) leaves the object where it is and makes its colliders static.
 ///
 /// Non-finite arguments (NaN, inf) are rejected with an error line naming the object.
 class Rigidbody final : public Component {

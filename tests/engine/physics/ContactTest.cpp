@@ -135,6 +135,7 @@ TEST_F(PhysicsTest, ContactOfAChildColliderReachesTheBodysRootAndNamesIt) {
     engine::GameObject& holder = scene->CreateObject("Holder", &bot);
     holder.AddComponent<engine::CapsuleCollider>();
     ContactLog& holderLog = holder.AddComponent<ContactLog>();
+    holderLog.SetEnabled(false);  // contact callbacks reach disabled components too
     // A prop, with a component that throws: the others still hear the contact.
     engine::GameObject& prop = Box("Prop", {0, 0, 0});
     prop.AddComponent<Thrower>();
