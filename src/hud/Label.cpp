@@ -18,7 +18,11 @@ void Label::SetPlayer(CharacterController& player, int position) {
     SetPositionText(position);
     SetName(player);
     SetStartText(position);
-    if (_KillsText != nullptr) _KillsText->SetText("x" + std::to_string(player._Victims));
+    if (_KillsText != nullptr) {
+        std::string kills = "x";
+        kills += std::to_string(player._Victims);
+        _KillsText->SetText(kills);
+    }
     if (player._IsPlayer && _LabelHighlight != nullptr) _LabelHighlight->SetActive(true);
 }
 
@@ -34,7 +38,11 @@ void Label::SetPositionText(int position) {
 void Label::SetName(CharacterController& player) {
     if (_NickText == nullptr) return;
     if (player._IsPlayer) {
-        _NickText->SetText(player._Name + " (" + std::to_string(player.RealPoints()) + " pts.)");
+        std::string nick = player._Name;
+        nick += " (";
+        nick += std::to_string(player.RealPoints());
+        nick += " pts.)";
+        _NickText->SetText(nick);
     } else {
         _NickText->SetText(player._Name);
     }

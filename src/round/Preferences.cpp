@@ -26,7 +26,9 @@ void Preferences::IncrementLevel() {
     OnLevelChange.Raise();
     const int level = Level();
     if ((level & 3) == 0) NextScene();
-    core::Log::Info("new level = " + std::to_string(level));
+    std::string line = "new level = ";
+    line += std::to_string(level);
+    core::Log::Info(line);
 }
 
 void Preferences::SetLevel(int level) {
