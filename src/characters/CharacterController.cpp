@@ -13,6 +13,7 @@
 #include "core/HapticsService.h"
 #include "core/Log.h"
 #include "core/Services.h"
+#include "engine/GameplayEvents.h"
 #include "engine/Time.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"
@@ -187,9 +188,11 @@ void CharacterController::OnTriggerEnter(engine::Collider& other) {
     if (o.tag() == _0Tag) {
         const core::Vec3 p = o.transform().position();
         o.SetActive(false);
+        engine::GameplayEvents::Report("grass", {{"who", std::string_view(_Name)}});
         if (_grassPool != nullptr) _grassPool->Spawn({p.x, 1.0f, p.z});
         AddPoints(_0Value);
     } else if (o.tag() == _2Tag) {
+        engine::GameplayEvents::Report("pedestrian", {{"who", std::string_view(_Name)}});
         if (auto* pedestrian = o.GetComponent<PoorGuy>()) pedestrian->BreakDown();
         AddPoints(_2Value);
         VibrateIfAllowed();
@@ -211,24 +214,38 @@ void CharacterController::OnCollisionEnter(const engine::Collision& collision) {
             Die(enemy->_Name);
             if (_destructor != nullptr) _destructor->BreakDown(hit);
         } else if (_Level > enemy->_Level) {
+            engine::GameplayEvents::Report("kill", {{"killer", std::string_view(_Name)},
+                                                    {"victim", std::string_view(enemy->_Name)},
+                                                    {"killerLevel", _Level},
+                                                    {"victimLevel", enemy->_Level}});
             AddPoints(PointsForCode(_enemyTag));
             OnEnemyKilled();
-        } else if (!_IsPlayer && _ai != nullptr) {
-            _ai->ReverseCourse();
+        } else {
+            ReportBounce(other.tag());
+            if (!_IsPlayer && _ai != nullptr) _ai->ReverseCourse();
         }
     } else if (*code == _wallTag) {
+        ReportBounce(other.tag());
         Bounce();
     } else if (*code >= 0 && *code <= 10) {
         Destructible* prop = other.GetComponent<Destructible>();
         if (prop == nullptr) return;  // a code tag without a prop is ignored: no bounce either
         if (_Level < LevelForCode(*code)) {
+            ReportBounce(other.tag());
             Bounce();
             return;
         }
+        engine::GameplayEvents::Report("prop", {{"who", std::string_view(_Name)},
+                                                {"code", *code},
+                                                {"levelNeeded", LevelForCode(*code)}});
         prop->BreakDown(hit, other.transform().position());
         AddPoints(PointsForCode(*code));
         VibrateIfAllowed();
     }
+}
+
+void CharacterController::ReportBounce(const std::string& otherTag) const {
+    engine::GameplayEvents::Report("bounce", {{"who", std::string_view(_Name)}, {"otherTag", std::string_view(otherTag)}});
 }
 
 void CharacterController::OnCollisionStay(const engine::Collision& collision) {
@@ -245,8 +262,14 @@ void CharacterController::AddPoints(int points) {
     if (_Points >= t) {
         ++_Level;
         _Points -= t;
+        engine::GameplayEvents::Report("levelUp", {{"who", std::string_view(_Name)}, {"level", _Level}});
         OnLevelUp();
     }
+    engine::GameplayEvents::Report("points", {{"who", std::string_view(_Name)},
+                                              {"passed", points},
+                                              {"gained", gained},
+                                              {"level", _Level},
+                                              {"points", _Points}});
     if (_IsPlayer && _textPopper != nullptr) _textPopper->Fire(points);
     if (_progressImage != nullptr) _progressImage->SetFillAmount(static_cast<float>(_Points) / static_cast<float>(t));
 }
@@ -265,6 +288,7 @@ void CharacterController::OnEnemyKilled() {
 }
 
 void CharacterController::Die(const std::string& killer) {
+    engine::GameplayEvents::Report("death", {{"who", std::string_view(_Name)}, {"killedBy", std::string_view(killer)}});
     _KilledBy = killer;
     _Dead = true;
     if (_ownCollider != nullptr) _ownCollider->SetEnabled(false);

@@ -99,6 +99,7 @@ private:
     void ColorizeStuff();
     void OnVibrateChange();
     void Bounce();
+    void ReportBounce(const std::string& otherTag) const;
     void VibrateIfAllowed();
 
     float _disableDelay = 1.0f;

@@ -1,11 +1,72 @@
 #include "round/AnalyticsManager.h"
 
 #include <cstdio>
+#include <variant>
+#include <vector>
 
 #include "core/GameAnalyticsService.h"
 #include "core/Services.h"
+#include "engine/GameplayEvents.h"
 
 namespace arena {
+namespace {
+
+constexpr std::string_view kGameAnalytics = "gameAnalytics";
+constexpr std::string_view kAppEvents = "appEvents";
+
+void ReportInitialize(std::string_view service) {
+    engine::GameplayEvents::Report("analytics", {{"service", service}, {"op", "initialize"}});
+}
+
+void ReportProgression(core::ProgressionStatus status, std::string_view name) {
+    engine::GameplayEvents::Report("analytics", {{"service", kGameAnalytics},
+                                                 {"op", "progression"},
+                                                 {"status", core::ToString(status)},
+                                                 {"name", name}});
+}
+
+void ReportDesign(std::string_view id) {
+    engine::GameplayEvents::Report("analytics", {{"service", kGameAnalytics}, {"op", "design"}, {"id", id}});
+}
+
+// An app event as it reaches the service, with its parameters as one nested object.
+void ReportLog(std::string_view name, const core::AppEventParameters* params) {
+    if (!engine::GameplayEvents::listening()) return;
+    std::vector<engine::GameplayField> values;
+    if (params != nullptr) {
+        values.reserve(params->size());
+        for (const auto& [key, value] : *params) {
+            if (const int* i = std::get_if<int>(&value)) {
+                values.emplace_back(key, *i);
+            } else if (const double* d = std::get_if<double>(&value)) {
+                values.emplace_back(key, *d);
+            } else {
+                values.emplace_back(key, std::string_view(std::get<std::string>(value)));
+            }
+        }
+    }
+    engine::GameplayEvents::Report("analytics", {{"service", kAppEvents},
+                                                 {"op", "log"},
+                                                 {"name", name},
+                                                 {"params", engine::GameplayRecord(values)}});
+}
+
+void Progression(core::ProgressionStatus status, const std::string& name) {
+    ReportProgression(status, name);
+    core::Services::GameAnalytics().ProgressionEvent(status, name);
+}
+
+void Design(const std::string& id) {
+    ReportDesign(id);
+    core::Services::GameAnalytics().DesignEvent(id);
+}
+
+void SendAppEvent(core::AppEventService& service, const std::string& name, const core::AppEventParameters* params) {
+    ReportLog(name, params);
+    service.LogAppEvent(name, std::nullopt, params);
+}
+
+}  // namespace
 
 std::string AnalyticsManager::ProgressionName(int level) {
     char buffer[16];
@@ -16,41 +77,43 @@ std::string AnalyticsManager::ProgressionName(int level) {
 
 void AnalyticsManager::Initialize() {
     m_savedEvents = {};
+    ReportInitialize(kAppEvents);
     core::Services::AppEvents().Initialize(&AnalyticsManager::SendSavedEvents);
+    ReportInitialize(kGameAnalytics);
     core::Services::GameAnalytics().Initialize();
 }
 
 void AnalyticsManager::LogOrQueue(const std::string& name, std::optional<core::AppEventParameters> params) {
     core::AppEventService& appEvents = core::Services::AppEvents();
     if (appEvents.IsInitialized()) {
-        appEvents.LogAppEvent(name, std::nullopt, params ? &*params : nullptr);
+        SendAppEvent(appEvents, name, params ? &*params : nullptr);
     } else {
         m_savedEvents.push_back(SavedEvent{name, std::move(params)});
     }
 }
 
 void AnalyticsManager::FireRoundStartEvent(int level) {
-    core::Services::GameAnalytics().ProgressionEvent(core::ProgressionStatus::Start, ProgressionName(level));
+    Progression(core::ProgressionStatus::Start, ProgressionName(level));
     LogOrQueue("levelStart", core::AppEventParameters{{"level", level}});
 }
 
 void AnalyticsManager::FireRoundCompleteEvent(int level) {
-    core::Services::GameAnalytics().ProgressionEvent(core::ProgressionStatus::Complete, ProgressionName(level));
+    Progression(core::ProgressionStatus::Complete, ProgressionName(level));
     LogOrQueue("levelWin", core::AppEventParameters{{"level", level}});
 }
 
 void AnalyticsManager::FireRoundFailEvent(int level) {
-    core::Services::GameAnalytics().ProgressionEvent(core::ProgressionStatus::Fail, ProgressionName(level));
+    Progression(core::ProgressionStatus::Fail, ProgressionName(level));
     LogOrQueue("levelFail", core::AppEventParameters{{"level", level}});
 }
 
 void AnalyticsManager::FireRoundEndEvent(int level) {
-    core::Services::GameAnalytics().DesignEvent("round_end");
+    Design("round_end");
     LogOrQueue("levelEnd", core::AppEventParameters{{"level", level}});
 }
 
 void AnalyticsManager::FireSingleEvent(const std::string& singleEvent) {
-    core::Services::GameAnalytics().DesignEvent(singleEvent);
+    Design(singleEvent);
     LogOrQueue(singleEvent, std::nullopt);
 }
 
@@ -59,7 +122,7 @@ void AnalyticsManager::SendSavedEvents() {
     // By index: a listener may queue more while we walk. If logging throws, the queue stays.
     for (std::size_t i = 0; i < m_savedEvents.size(); ++i) {
         const SavedEvent e = m_savedEvents[i];
-        appEvents.LogAppEvent(e.eventType, std::nullopt, e.eventParams ? &*e.eventParams : nullptr);
+        SendAppEvent(appEvents, e.eventType, e.eventParams ? &*e.eventParams : nullptr);
     }
     m_savedEvents.clear();
 }

@@ -4,6 +4,7 @@
 #include "characters/EnemyManager.h"
 #include "core/Log.h"
 #include "core/Random.h"
+#include "engine/GameplayEvents.h"
 #include "engine/Instance.h"
 #include "engine/Time.h"
 #include "engine/physics/Rigidbody.h"
@@ -43,8 +44,9 @@ void GameManager::Start() {
     if (_Environment != nullptr) _Environment->transform().SetRotation(_EnvRotation);
 
     const int level = _prefs != nullptr ? _prefs->Level() : 0;
+    int spawn = -1;
     if (_SpawnLocations != nullptr && _SpawnLocations->childCount() > 0 && _Player != nullptr) {
-        const int spawn = level == 0 ? 0 : core::Random::Shared().Range(0, _SpawnLocations->childCount());
+        spawn = level == 0 ? 0 : core::Random::Shared().Range(0, _SpawnLocations->childCount());
         _Player->transform().SetPosition(_SpawnLocations->GetChild(spawn).position());
     }
     if (_Player != nullptr) {
@@ -58,9 +60,32 @@ void GameManager::Start() {
             if (auto* guy = _PoorGuys->GetChild(i).gameObject().GetComponent<PoorGuy>()) guy->Prepare();
         }
     }
-    if (EnemyManager* roster = EnemyManager::Instance()) roster->Prepare();
+    EnemyManager* roster = EnemyManager::Instance();
+    if (roster != nullptr) roster->Prepare();
+    if (engine::GameplayEvents::listening()) ReportRoundStart(level, heading * 90, spawn, roster);
     OnRoundStart();
     ShowIntroScreen();
+}
+
+// Set-up only, and only while someone listens: the character list is built on the heap.
+void GameManager::ReportRoundStart(int level, int heading, int spawn, EnemyManager* roster) {
+    std::vector<engine::GameplayField> fields;
+    std::vector<engine::GameplayRecord> characters;
+    if (roster != nullptr) {
+        fields.reserve(roster->enemies().size() * 3);
+        for (const CharacterController* c : roster->enemies()) {
+            const std::size_t first = fields.size();
+            fields.emplace_back("name", std::string_view(c->_Name));
+            fields.emplace_back("level", c->_Level);
+            fields.emplace_back("isPlayer", c->_IsPlayer);
+            characters.emplace_back(std::span<const engine::GameplayField>(fields.data() + first, 3));
+        }
+    }
+    engine::GameplayEvents::Report("roundStart", {{"level", level},
+                                                  {"buildIndex", gameObject().scene().buildIndex()},
+                                                  {"heading", heading},
+                                                  {"spawn", spawn},
+                                                  {"characters", std::span<const engine::GameplayRecord>(characters)}});
 }
 
 void GameManager::OnRoundStart() { AnalyticsManager::FireRoundStartEvent((_prefs ? _prefs->Level() : 0) + 1); }
@@ -73,6 +98,7 @@ void GameManager::ShowIntroScreen() {
 }
 
 void GameManager::Unpause() {
+    engine::GameplayEvents::Report("tap");
     if (_IntroScreen != nullptr) _IntroScreen->SetActive(false);
     OnRoundStart();
     engine::Time::SetTimeScale(1.0f);
@@ -80,14 +106,15 @@ void GameManager::Unpause() {
 
 // Only the first end trigger of a round counts: a countdown running out during the wait after
 // the last bot fell would otherwise report and advance the stored level a second time.
-bool GameManager::AcceptEnd() {
+bool GameManager::AcceptEnd(int endCode) {
     if (_roundEnding) return false;
     _roundEnding = true;
+    engine::GameplayEvents::Report("roundEnd", {{"endCode", endCode}});
     return true;
 }
 
 void GameManager::OnEnemiesDead() {
-    if (!AcceptEnd()) return;
+    if (!AcceptEnd(0)) return;
     OnRoundComplete();
     if (_prefs != nullptr) _prefs->IncrementLevel();
     if (_Player != nullptr) {
@@ -97,7 +124,7 @@ void GameManager::OnEnemiesDead() {
 }
 
 void GameManager::OnPlayerDead() {
-    if (!AcceptEnd()) return;
+    if (!AcceptEnd(2)) return;
     OnRoundFail();
     StartRoutine(EndAfterDelay(2, 1.0f));
 }
@@ -110,7 +137,7 @@ void GameManager::OnTimeOut() {
         OnEnemiesDead();
         return;
     }
-    if (!AcceptEnd()) return;
+    if (!AcceptEnd(1)) return;
     OnRoundFail();
     StartRoutine(EndAfterDelay(1, 0.0f));
 }

@@ -9,6 +9,7 @@
 
 namespace arena {
 
+class EnemyManager;
 class Pool;
 class Preferences;
 
@@ -88,7 +89,9 @@ private:
     void OnRoundFail();
     void OnRoundComplete();
     void ShowIntroScreen();
-    bool AcceptEnd();
+    /// Takes the first end trigger of a round (reported as the round's end) and refuses later ones.
+    bool AcceptEnd(int endCode);
+    void ReportRoundStart(int level, int heading, int spawn, EnemyManager* roster);
     engine::Routine EndAfterDelay(int endCode, float waitTime);
     engine::Routine LoadSceneAsync();
 

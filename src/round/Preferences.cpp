@@ -6,6 +6,7 @@
 #include "core/KeyValueStore.h"
 #include "core/Log.h"
 #include "core/Services.h"
+#include "engine/GameplayEvents.h"
 #include "engine/Instance.h"
 
 namespace arena {
@@ -16,7 +17,10 @@ core::KeyValueStore& Preferences::Store() { return core::Services::Store(); }
 
 int Preferences::Get(const std::string& key, int fallback) const { return Store().GetInt(key, fallback); }
 
-void Preferences::Set(const std::string& key, int value) { Store().SetInt(key, value); }
+void Preferences::Set(const std::string& key, int value) {
+    Store().SetInt(key, value);
+    engine::GameplayEvents::Report("store", {{"key", std::string_view(key)}, {"value", value}});
+}
 
 int Preferences::Level() const { return Get(_levelStr, 0); }
 bool Preferences::LevelLoop() const { return Get(_levelLoopStr, 0) == 1; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ConfigError.h"
+#include "engine/GameplayEvents.h"
 #include "engine/Time.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/Text.h"
@@ -15,6 +16,10 @@ namespace {
 int DisplaySeconds(float t) { return static_cast<int>(std::nearbyint(t)); }
 
 core::Rgba Opaque(core::Rgba c) { return {c.r, c.g, c.b, 1.0f}; }
+
+// Kept opaque to the optimiser: GCC 12 misreports a constant one-character string assignment
+// inlined into the completion as an overlapping copy (-Wrestrict).
+[[gnu::noipa]] void WriteText(engine::Text& text, std::string_view value) { text.SetText(value); }
 
 }  // namespace
 
@@ -124,6 +129,7 @@ void Timer::SetCriticalAnimation(bool on) {
 }
 
 void Timer::CountdownCompleted() {
+    engine::GameplayEvents::Report("timeUp");
     _run = false;
     StopAllRoutines();
     _inAttentionZone = false;
@@ -133,7 +139,7 @@ void Timer::CountdownCompleted() {
         OnCountDownCompleted.Raise();
     }
     if (_text != nullptr) {
-        _text->SetText("0");
+        WriteText(*_text, "0");
         _shownSeconds = 0;
     }
 }
