@@ -1,5 +1,6 @@
-// The game's entry point. Until the window and the playable scenes exist it runs the runtime
-// headless on an empty scene for a few frames and says so; `arena check` validates scene data.
+// The game's entry point. Until the window exists it runs the runtime headless on an empty
+// scene for a few frames and says so; `arena check` validates scene data; `arena sim` plays
+// whole rounds headless with an autopilot.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -11,8 +12,76 @@
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "engine/scene/AssetsFolder.h"
+#include "app/Autopilot.h"
 #include "app/GameComponents.h"
+#include "app/Simulator.h"
 #include "engine/scene/SceneCheck.h"
+
+namespace {
+
+// `arena sim`: its options, checked as far as the command line can; the rest (the build
+// index, the data folder, the trace file) is checked by the simulator before it runs.
+struct SimCommand {
+    arena::SimOptions options;
+    std::string screen = "1080x1920";
+    std::string autopilot = "seek";
+    std::string dataDir;
+    std::string trace;
+
+    CLI::App* Add(CLI::App& app) {
+        CLI::App* sim = app.add_subcommand(
+            "sim", "play whole rounds headless as fast as the machine allows; one JSON object per line on standard "
+                   "output (exit 0 done, 2 bad options, 3 a round hit --max-frames)");
+        sim->add_option("--rounds", options.rounds, "rounds to play")->check(CLI::PositiveNumber)->capture_default_str();
+        sim->add_option("--seed", options.seed, "seeds the game's shared random generator")->capture_default_str();
+        sim->add_option("--fps", options.fps, "frames per second of the simulated clock")
+            ->check(CLI::PositiveNumber)
+            ->capture_default_str();
+        sim->add_option("--screen", screen, "screen size in pixels, WIDTHxHEIGHT")
+            ->check([](const std::string& v) {
+                return arena::ParseScreenSize(v) ? std::string() : "must be WIDTHxHEIGHT with positive whole numbers";
+            })
+            ->capture_default_str();
+        sim->add_option("--autopilot", autopilot, "how the player is steered")
+            ->check(CLI::IsMember({"none", "wander", "seek"}))
+            ->capture_default_str();
+        sim->add_option("--data-dir", dataDir, "where the stored progress lives (default: a new empty store in a temporary folder)");
+        sim->add_option("--scene", options.scene, "build index of the first scene")
+            ->check(CLI::NonNegativeNumber)
+            ->capture_default_str();
+        sim->add_option("--trace", trace, "write every gameplay event to FILE, one JSON object per line");
+        sim->add_option("--max-frames", options.maxFrames, "frames a round may take before the run is aborted")
+            ->check(CLI::PositiveNumber)
+            ->capture_default_str();
+        sim->fallthrough();
+        return sim;
+    }
+
+    int Run(const std::string& assetsDir) {
+        const auto size = arena::ParseScreenSize(screen);
+        options.screenWidth = size->first;
+        options.screenHeight = size->second;
+        options.autopilot = *arena::ParseAutopilotMode(autopilot);
+        options.dataDir = dataDir;
+        options.trace = trace;
+        if (!assetsDir.empty()) options.assets = assetsDir;
+        std::unique_ptr<arena::Simulator> simulator;
+        try {
+            simulator = std::make_unique<arena::Simulator>(options, std::cout);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "arena sim: %s\n", e.what());
+            return 2;
+        }
+        try {
+            return simulator->Run();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "arena sim: %s\n", e.what());
+            return 1;
+        }
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"arena: a 3D arena game for touch screens"};
@@ -26,12 +95,16 @@ int main(int argc, char** argv) {
                  "(exit 0 clean, 1 problems, 2 usage error)");
     check->add_option("files", checkFiles, "scene or template files (default: every scene of the build list)");
     check->fallthrough();
+    SimCommand simCommand;
+    CLI::App* sim = simCommand.Add(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
         return e.get_exit_code() == 0 ? 0 : 2;
     }
+
+    if (*sim) return simCommand.Run(assetsDir);
 
     if (*check) {
         std::filesystem::path assets;
