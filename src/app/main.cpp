@@ -3,7 +3,11 @@
 // whole rounds headless with an autopilot.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -19,6 +23,47 @@
 
 namespace {
 
+// Validators that say what a value must be, in one line.
+CLI::Validator WholeNumberAtLeast(long long min) {
+    return CLI::Validator(
+        [min](std::string& value) -> std::string {
+            long long v = 0;
+            const auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (value.empty() || err != std::errc{} || end != value.data() + value.size() || v < min) {
+                return "must be a whole number of at least " + std::to_string(min) + ", not '" + value + "'";
+            }
+            return {};
+        },
+        "INT>=" + std::to_string(min));
+}
+
+CLI::Validator PositiveReal() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !std::isfinite(v) || v <= 0.0) {
+                return "must be a positive number, not '" + value + "'";
+            }
+            return {};
+        },
+        "NUMBER>0");
+}
+
+CLI::Validator Seed() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            std::uint64_t v = 0;
+            const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+            const auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (!digits || err != std::errc{} || end != value.data() + value.size()) {
+                return "must be a whole number from 0 to 18446744073709551615, not '" + value + "'";
+            }
+            return {};
+        },
+        "UINT64");
+}
+
 // `arena sim`: its options, checked as far as the command line can; the rest (the build
 // index, the data folder, the trace file) is checked by the simulator before it runs.
 struct SimCommand {
@@ -32,26 +77,30 @@ struct SimCommand {
         CLI::App* sim = app.add_subcommand(
             "sim", "play whole rounds headless as fast as the machine allows; one JSON object per line on standard "
                    "output (exit 0 done, 2 bad options, 3 a round hit --max-frames)");
-        sim->add_option("--rounds", options.rounds, "rounds to play")->check(CLI::PositiveNumber)->capture_default_str();
-        sim->add_option("--seed", options.seed, "seeds the game's shared random generator")->capture_default_str();
+        sim->add_option("--rounds", options.rounds, "rounds to play")->check(WholeNumberAtLeast(1))->capture_default_str();
+        sim->add_option("--seed", options.seed, "seeds the game's shared random generator")->check(Seed())->capture_default_str();
         sim->add_option("--fps", options.fps, "frames per second of the simulated clock")
-            ->check(CLI::PositiveNumber)
+            ->check(PositiveReal())
             ->capture_default_str();
         sim->add_option("--screen", screen, "screen size in pixels, WIDTHxHEIGHT")
             ->check([](const std::string& v) {
                 return arena::ParseScreenSize(v) ? std::string() : "must be WIDTHxHEIGHT with positive whole numbers";
             })
             ->capture_default_str();
-        sim->add_option("--autopilot", autopilot, "how the player is steered")
-            ->check(CLI::IsMember({"none", "wander", "seek"}))
+        sim->add_option("--autopilot", autopilot, "how the player is steered: none, wander or seek")
+            ->check(CLI::Validator(
+                [](std::string& v) -> std::string {
+                    return arena::ParseAutopilotMode(v) ? std::string() : "must be none, wander or seek, not '" + v + "'";
+                },
+                "none|wander|seek"))
             ->capture_default_str();
         sim->add_option("--data-dir", dataDir, "where the stored progress lives (default: a new empty store in a temporary folder)");
         sim->add_option("--scene", options.scene, "build index of the first scene")
-            ->check(CLI::NonNegativeNumber)
+            ->check(WholeNumberAtLeast(0))
             ->capture_default_str();
         sim->add_option("--trace", trace, "write every gameplay event to FILE, one JSON object per line");
         sim->add_option("--max-frames", options.maxFrames, "frames a round may take before the run is aborted")
-            ->check(CLI::PositiveNumber)
+            ->check(WholeNumberAtLeast(1))
             ->capture_default_str();
         sim->fallthrough();
         return sim;
@@ -100,6 +149,11 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() != 0 && sim->parsed()) {
+            // One line for the simulator's scripts to show.
+            std::fprintf(stderr, "arena sim: %s\n", e.what());
+            return 2;
+        }
         app.exit(e);
         return e.get_exit_code() == 0 ? 0 : 2;
     }
