@@ -240,15 +240,17 @@ int Simulator::Run() {
         }
         if (Observe()) {
             PrintRound(false);
-            if (roundsDone_ >= options_.rounds) break;
+            if (summary_.rounds >= options_.rounds) break;
         } else if (r.frames >= options_.maxFrames) {
             PrintRound(true);
             status = 3;
             break;
         }
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    PrintSummary(wall, engine::Time::timeAsDouble() - gameStart);
+    summary_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    summary_.gameSeconds = engine::Time::timeAsDouble() - gameStart;
+    summary_.frames = frame_;
+    PrintSummary();
     runtime.RemoveSystem(s.watch);  // the teardown's empty scene is no scene load of the run
     session_.reset();
     autopilot_.reset();
@@ -402,21 +404,22 @@ void Simulator::PrintRound(bool aborted) {
     if (aborted) line_.Bool("aborted", true);
     out_ << line_.End() << std::flush;
     if (aborted) return;
-    ++roundsDone_;
-    if (r.endCode == 0) ++wins_;
-    if (r.endCode == 1) ++timeouts_;
-    if (r.endCode == 2) ++destroyed_;
+    ++summary_.rounds;
+    if (r.endCode == 0) ++summary_.wins;
+    if (r.endCode == 1) ++summary_.timeouts;
+    if (r.endCode == 2) ++summary_.destroyed;
 }
 
-void Simulator::PrintSummary(double wallSeconds, double gameSeconds) {
+void Simulator::PrintSummary() {
+    const SimSummary& s = summary_;
     line_.Begin()
         .Text("type", "summary")
-        .Int("rounds", roundsDone_)
-        .Int("wins", wins_)
-        .Int("timeouts", timeouts_)
-        .Int("destroyed", destroyed_)
-        .Number("wallSeconds", wallSeconds)
-        .Number("speedup", wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0);
+        .Int("rounds", s.rounds)
+        .Int("wins", s.wins)
+        .Int("timeouts", s.timeouts)
+        .Int("destroyed", s.destroyed)
+        .Number("wallSeconds", s.wallSeconds)
+        .Number("speedup", s.wallSeconds > 0.0 ? s.gameSeconds / s.wallSeconds : 0.0);
     out_ << line_.End() << std::flush;
 }
 

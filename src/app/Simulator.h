@@ -33,6 +33,17 @@ struct SimOptions {
     std::optional<std::filesystem::path> assets;
 };
 
+/// The totals of a run, as its summary line reports them.
+struct SimSummary {
+    int rounds = 0;  ///< rounds that reached their next button
+    int wins = 0;
+    int timeouts = 0;
+    int destroyed = 0;
+    std::int64_t frames = 0;
+    double wallSeconds = 0.0;
+    double gameSeconds = 0.0;  ///< game time played; over wallSeconds it is the speed-up
+};
+
 /// "WIDTHxHEIGHT" with two positive integers ("1080x1920"); nullopt otherwise.
 std::optional<std::pair<int, int>> ParseScreenSize(std::string_view text);
 
@@ -67,6 +78,8 @@ public:
     /// Plays the rounds. 0 when every round reached its next button, 3 when one hit the frame
     /// limit (the run ends there). Throws std::runtime_error when the trace cannot be written.
     int Run();
+    /// The totals after Run.
+    const SimSummary& summary() const { return summary_; }
 
     static constexpr int kTapDelayFrames = 30;  ///< frames between a screen showing and its tap
     static constexpr int kTapFinger = 0;
@@ -86,7 +99,7 @@ private:
     void TakeResults();
     void ReleaseFinger();
     void PrintRound(bool aborted);
-    void PrintSummary(double wallSeconds, double gameSeconds);
+    void PrintSummary();
 
     SimOptions options_;
     std::ostream& out_;
@@ -97,7 +110,7 @@ private:
     std::unique_ptr<Round> round_;
     JsonLine line_;
     std::int64_t frame_ = 0;  // frames of the whole run
-    int roundsDone_ = 0, wins_ = 0, timeouts_ = 0, destroyed_ = 0;
+    SimSummary summary_;
 };
 
 }  // namespace arena
