@@ -17,6 +17,12 @@ int DisplaySeconds(float t) { return static_cast<int>(std::nearbyint(t)); }
 
 core::Rgba Opaque(core::Rgba c) { return {c.r, c.g, c.b, 1.0f}; }
 
+// The passes judge the time left less this margin (seconds). The countdown is kept in double
+// precision, but each frame's step is a float (1/60 s is 0.016666668; 1/50 s is 0.019999999),
+// so at the pass that falls exactly on a boundary (30 s played of 30, 20 of 30) the time left
+// can come out a hair above it, and the end or the zone would wait a whole interval longer.
+constexpr double kPassMargin = 1e-4;
+
 // Kept opaque to the optimiser: GCC 12 misreports a constant one-character string assignment
 // inlined into the completion as an overlapping copy (-Wrestrict).
 [[gnu::noipa]] void WriteText(engine::Text& text, std::string_view value) { text.SetText(value); }
@@ -44,7 +50,10 @@ void Timer::OnEnable() {
 }
 
 void Timer::Update() {
-    if (_run) _timeLeft -= engine::Time::deltaTime();
+    if (_run) {
+        _timeLeftExact -= engine::Time::deltaTime();
+        _timeLeft = static_cast<float>(_timeLeftExact);
+    }
 }
 
 void Timer::StartTimer() {
@@ -52,6 +61,7 @@ void Timer::StartTimer() {
     StopAllRoutines();
     _inAttentionZone = _inCriticalZone = false;
     _timeLeft = _time;
+    _timeLeftExact = _time;
     RefreshText();
     RefreshColor();
     if (_animator != nullptr) _animator->SetEnabled(_animateIntro || _animateCritical);
@@ -69,14 +79,15 @@ engine::Routine Timer::UpdateCycle() {
     while (true) {
         if (!_run) co_return;
         RefreshText();
-        if (_timeLeft <= 0.0f) {
+        const float left = JudgedTimeLeft();
+        if (left <= 0.0f) {
             CountdownCompleted();
             co_return;
         }
-        if (_timeLeft <= _attentionTime) {
-            if (_timeLeft > _criticalTime && !_inAttentionZone) {
+        if (left <= _attentionTime) {
+            if (left > _criticalTime && !_inAttentionZone) {
                 AttentionTimeStarted();
-            } else if (_timeLeft <= _criticalTime && !_inCriticalZone) {
+            } else if (left <= _criticalTime && !_inCriticalZone) {
                 CriticalTimeStarted();
             }
         }
@@ -94,12 +105,15 @@ void Timer::RefreshText() {
     _shownSeconds = seconds;
 }
 
+float Timer::JudgedTimeLeft() const { return static_cast<float>(_timeLeftExact - kPassMargin); }
+
 void Timer::RefreshColor() {
     if (_text == nullptr) return;
-    if (_timeLeft > _attentionTime) {
+    const float left = JudgedTimeLeft();
+    if (left > _attentionTime) {
         _text->SetColor(Opaque(_normalColor));
     } else if (changeColors) {
-        _text->SetColor(Opaque(_timeLeft > _criticalTime ? _attentionColor : _criticalColor));
+        _text->SetColor(Opaque(left > _criticalTime ? _attentionColor : _criticalColor));
     }
 }
 

@@ -85,7 +85,11 @@ private:
     void SetCriticalAnimation(bool on);
     void Restart();
 
+    /// The time left as the zones and the end see it (see kPassMargin in the source).
+    float JudgedTimeLeft() const;
+
     float _timeLeft = 0.0f;
+    double _timeLeftExact = 0.0;  ///< the countdown itself; `_timeLeft` is its float value
     engine::Text* _text = nullptr;
     engine::Animator* _animator = nullptr;
     core::Rgba _normalColor{};
