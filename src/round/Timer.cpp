@@ -83,6 +83,11 @@ void Timer::RefreshText() {
     if (_text == nullptr) return;
     const int seconds = DisplaySeconds(_timeLeft);
     if (seconds == _shownSeconds && !_text->text().empty()) return;
+    WriteSeconds(seconds);
+}
+
+void Timer::WriteSeconds(int seconds) {
+    if (_text == nullptr) return;
     char buffer[16];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr;
     _text->SetText(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
@@ -132,10 +137,7 @@ void Timer::CountdownCompleted() {
         _CriticalTimer->SetActive(false);
         OnCountDownCompleted.Raise();
     }
-    if (_text != nullptr) {
-        _text->SetText("0");
-        _shownSeconds = 0;
-    }
+    WriteSeconds(0);
 }
 
 void Timer::SetVisible(bool visible) { gameObject().SetActive(visible); }
