@@ -17,6 +17,8 @@
 #include "engine/render/Screen.h"
 #include "round/GameManager.h"
 
+extern "C" volatile bool arena_alloc_trap;
+
 namespace {
 
 struct RoundRig {
@@ -79,7 +81,9 @@ void BM_RoundFrame(benchmark::State& state) {
         }
         const std::uint64_t before = bench::AllocationCount();
         const auto t0 = std::chrono::steady_clock::now();
+        arena_alloc_trap = frames > 200;
         rig.SteerAndStep();
+        arena_alloc_trap = false;
         const auto t1 = std::chrono::steady_clock::now();
         allocations += bench::AllocationCount() - before;
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
