@@ -6,7 +6,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "hud/Counters.h"
+#include "hud/KillsCounter.h"
+#include "hud/LevelCounter.h"
+#include "hud/ProgressBar.h"
 #include "hud/TextPopperWorldCanvas.h"
 #include "round/GameManager.h"
 #include "round/Preferences.h"
@@ -73,7 +75,9 @@ TEST_F(Feedback, GainsInOneFrameAreStaggeredByAHundredthOfASecond) {
     EXPECT_EQ(ActiveTexts(), 2);
     driver.Frame(0.012);
     ASSERT_EQ(ActiveTexts(), 3);
-    EXPECT_EQ(poolComponent->copies()[2]->transform().GetChild(0).gameObject().GetComponent<engine::Text>()->text(), "+20");
+    const auto* text = poolComponent->copies()[2]->transform().GetChild(0).gameObject().GetComponent<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "+20");
     // Raised by 10 % of the 1920-pixel screen above the player's screen position (960 for the origin).
     EXPECT_NEAR(poolComponent->copies()[0]->transform().position().y, 960.0f + 192.0f, 0.5f);
 }

@@ -4,6 +4,7 @@
 
 #include "core/MemoryKeyValueStore.h"
 #include "core/Services.h"
+#include "engine/scene/EngineComponents.h"
 #include "support/FrameDriver.h"
 
 namespace testing_support {
@@ -11,7 +12,11 @@ namespace testing_support {
 /// A runtime with an in-memory store installed, for tests of game components built in code.
 class GameFixture : public ::testing::Test {
 protected:
-    GameFixture() { core::Services::SetStore(&store); }
+    // Copies made with Instantiate carry only registered classes, so register the runtime's.
+    GameFixture() {
+        engine::RegisterEngineComponents();
+        core::Services::SetStore(&store);
+    }
     ~GameFixture() override { core::Services::SetStore(nullptr); }
 
     engine::Scene& Load(const engine::Runtime::SceneBuilder& build) { return driver.runtime.LoadScene("test", build); }
