@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/MemoryKeyValueStore.h"
+#include "core/Log.h"
 #include "core/Services.h"
 #include "engine/scene/EngineComponents.h"
 #include "support/FrameDriver.h"
@@ -16,8 +17,17 @@ protected:
     GameFixture() {
         engine::RegisterEngineComponents();
         core::Services::SetStore(&store);
+        core::Log::SetEnabled(true);  // a round director switches it off for the rest of the run
     }
-    ~GameFixture() override { core::Services::SetStore(nullptr); }
+    void EnableLogForCapture() { core::Log::SetDeveloperOverride(true); }
+    void TearDownLog() {
+        core::Log::SetDeveloperOverride(false);
+        core::Log::SetEnabled(true);
+    }
+    ~GameFixture() override {
+        TearDownLog();
+        core::Services::SetStore(nullptr);
+    }
 
     engine::Scene& Load(const engine::Runtime::SceneBuilder& build) { return driver.runtime.LoadScene("test", build); }
     engine::Scene& scene() { return driver.runtime.scene(); }
