@@ -135,4 +135,20 @@ TEST_F(Round, BotsWipedOutWinsAdvancesTheLevelAndTheNextButtonReloads) {
     EXPECT_EQ(Analytics().back(), "progression start 00002");
 }
 
+TEST_F(Round, TimeOutWithThePlayerFirstWinsLikeAWipeOutAndLaterTriggersAreIgnored) {
+    core::Services::Store().SetInt("lvlLoop", 1);  // a win then keeps the stored level
+    TapIntro();
+    player->GetComponent<engine::Rigidbody>()->SetKinematic(true);
+    player->transform().SetPosition({100.0f, 0.0f, 100.0f});
+    player->_Points = 100000;
+    const int frames = RunUntilEndScreen(60 * 40);
+    EXPECT_GT(frames, 60 * 29);
+    EXPECT_TRUE(Banner(2)->activeSelf());
+    EXPECT_EQ(arena::Preferences::Instance()->Level(), 0);  // the loop held it
+    EXPECT_EQ(Analytics().back(), "progression complete 00001");
+    CharacterController::OnPlayerDead.Raise();  // a second end trigger: no second report
+    d.Frames(90);
+    EXPECT_EQ(Analytics().back(), "progression complete 00001");
+}
+
 }  // namespace
