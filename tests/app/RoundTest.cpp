@@ -151,4 +151,46 @@ TEST_F(Round, TimeOutWithThePlayerFirstWinsLikeAWipeOutAndLaterTriggersAreIgnore
     EXPECT_EQ(Analytics().back(), "progression complete 00001");
 }
 
+TEST_F(Round, ThePlayerBreaksPropsItsLevelAllowsAndRunsOverPedestrians) {
+    TapIntro();
+    for (std::size_t i = 0; i < bots.size(); ++i) {  // the bots wait off the map, out of the way
+        bots[i]->GetComponent<arena::AI>()->ExtraStop();
+        bots[i]->GetComponent<engine::Rigidbody>()->SetKinematic(true);
+        bots[i]->transform().SetPosition({200.0f + 5.0f * static_cast<float>(i), 0.0f, 200.0f});
+    }
+    auto* body = player->GetComponent<engine::Rigidbody>();
+    auto ramInto = [&](engine::GameObject& target) {
+        const core::Vec3 t = target.transform().position();
+        player->transform().SetPosition({t.x - 3.0f, 0.0f, t.z});
+        body->SetVelocity({10.0f, 0.0f, 0.0f});
+        for (int f = 0; f < 40; ++f) d.Frame();
+    };
+    engine::GameObject* van = d.scene().Find("Van 1");
+    ASSERT_NE(van, nullptr);
+    ramInto(*van);  // level 0: a code-9 prop needs level 4
+    EXPECT_TRUE(van->transform().GetChild(0).gameObject().activeSelf());
+    const int afterVan = player->RealPoints();  // grass on the way may count, the van does not
+    EXPECT_LT(afterVan, 100);
+
+    engine::GameObject* crate = nullptr;  // one no bot has broken yet
+    for (int k = 1; k <= 6 && crate == nullptr; ++k) {
+        engine::GameObject* c = d.scene().Find("Crate " + std::to_string(k));
+        if (c != nullptr && c->transform().GetChild(0).gameObject().activeSelf()) crate = c;
+    }
+    ASSERT_NE(crate, nullptr);
+    ramInto(*crate);
+    EXPECT_FALSE(crate->transform().GetChild(0).gameObject().activeSelf());  // broken into its fragments
+    EXPECT_TRUE(crate->transform().GetChild(1).gameObject().activeSelf());
+    EXPECT_FALSE(player->_Dead);
+    EXPECT_GE(player->RealPoints(), afterVan + 5);
+
+    engine::GameObject* walker = d.scene().Find("Pedestrian 1");
+    ASSERT_NE(walker, nullptr);
+    const int before = player->RealPoints();
+    player->transform().SetPosition(walker->transform().position());
+    d.Frames(3);
+    EXPECT_GE(player->RealPoints(), before + 50);
+    EXPECT_TRUE(walker->transform().GetChild(1).gameObject().activeSelf());  // the run-over form
+}
+
 }  // namespace
