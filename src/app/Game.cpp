@@ -28,8 +28,10 @@ Game::Game(core::RealTimeClock& clock, const GameOptions& options) : runtime_(cl
     engine::Resources::SetAssetsRoot(assets);
     physics_ = std::make_unique<engine::PhysicsWorld>(runtime_);
     presentation_ = std::make_unique<engine::Presentation>(runtime_);
-    services_ = std::make_unique<platform::PlatformServices>(options.dataDir);
-    services_->Install(runtime_);
+    if (options.platformServices) {
+        services_ = std::make_unique<platform::PlatformServices>(options.dataDir);
+        services_->Install(runtime_);
+    }
     engine::SceneManagerOptions sceneOptions;
     sceneOptions.loadFrames = options.loadFrames;
     sceneOptions.parseOnWorkerThread = options.parseOnWorkerThread;

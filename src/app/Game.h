@@ -29,6 +29,9 @@ struct GameOptions {
     int loadFrames = 3;
     /// Parse scene files on a worker thread while the old scene runs.
     bool parseOnWorkerThread = true;
+    /// Install the SQLite store and the analytics outbox; off, the services' in-memory and
+    /// recording defaults serve (tests).
+    bool platformServices = true;
 };
 
 /// The whole game assembled on one runtime: physics, presentation (input, UI, animation,

@@ -23,10 +23,6 @@ core::Rgba Opaque(core::Rgba c) { return {c.r, c.g, c.b, 1.0f}; }
 // can come out a hair above it, and the end or the zone would wait a whole interval longer.
 constexpr double kPassMargin = 1e-4;
 
-// Kept opaque to the optimiser: GCC 12 misreports a constant one-character string assignment
-// inlined into the completion as an overlapping copy (-Wrestrict).
-[[gnu::noipa]] void WriteText(engine::Text& text, std::string_view value) { text.SetText(value); }
-
 }  // namespace
 
 Timer::Timer()
@@ -99,6 +95,11 @@ void Timer::RefreshText() {
     if (_text == nullptr) return;
     const int seconds = DisplaySeconds(_timeLeft);
     if (seconds == _shownSeconds && !_text->text().empty()) return;
+    WriteSeconds(seconds);
+}
+
+void Timer::WriteSeconds(int seconds) {
+    if (_text == nullptr) return;
     char buffer[16];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, seconds).ptr;
     _text->SetText(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
@@ -152,10 +153,7 @@ void Timer::CountdownCompleted() {
         _CriticalTimer->SetActive(false);
         OnCountDownCompleted.Raise();
     }
-    if (_text != nullptr) {
-        WriteText(*_text, "0");
-        _shownSeconds = 0;
-    }
+    WriteSeconds(0);
 }
 
 void Timer::SetVisible(bool visible) { gameObject().SetActive(visible); }

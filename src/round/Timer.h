@@ -78,6 +78,7 @@ public:
 private:
     engine::Routine UpdateCycle();
     void RefreshText();
+    void WriteSeconds(int seconds);
     void RefreshColor();
     void AttentionTimeStarted();
     void CriticalTimeStarted();

@@ -19,6 +19,7 @@ struct GameDriver {
         arena::GameOptions options;
         options.loadFrames = 1;
         options.parseOnWorkerThread = false;
+        options.platformServices = false;
         game = std::make_unique<arena::Game>(clock, options);
         game->SetInputSource(&input);
         game->LoadScene(firstScene);

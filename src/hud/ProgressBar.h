@@ -1,16 +1,12 @@
 #pragma once
 
-#include "core/Event.h"
 #include "engine/Component.h"
 
 namespace engine {
-class Text;
 class Image;
-}  // namespace engine
+}
 
 namespace arena {
-
-class CharacterController;
 
 /// A marker image placed along a bar by a progress value in 0..1, re-evaluated every
 /// `_updateInterval` seconds of game time. The progress query returns 0.
@@ -41,29 +37,6 @@ private:
     void CalcXStartEnd();
     float _xPlayerStart = 0.0f;
     float _xPlayerEnd = 0.0f;
-};
-
-/// Shows the stored level + 1, once per scene.
-class LevelCounter : public engine::Component {
-public:
-    void Start();
-
-private:
-    engine::Text* _text = nullptr;
-};
-
-/// Shows how many characters the player destroyed this round.
-class KillsCounter : public engine::Component {
-public:
-    void Awake();
-    void Start();
-    void OnDestroy();
-    void OnPlayerKilledEnemy();
-
-private:
-    CharacterController* _player = nullptr;
-    engine::Text* _text = nullptr;
-    core::EventSubscription _subscription = 0;
 };
 
 }  // namespace arena
