@@ -170,18 +170,18 @@ Simulator::Simulator(SimOptions options, std::ostream& out) : options_(std::move
     }
     options_.assets = assets;
 
-    if (options_.dataDir.empty()) {
-        tempDir_ = MakeTempStore();
-        options_.dataDir = tempDir_;
-    } else {
-        CheckDataDirectory(options_.dataDir);
-    }
+    if (!options_.dataDir.empty()) CheckDataDirectory(options_.dataDir);
     if (!options_.trace.empty()) {
         try {
             trace_ = std::make_unique<TraceWriter>(options_.trace);
         } catch (const std::exception& e) {
             throw SimOptionError(e.what());
         }
+    }
+    // Last: nothing after it may throw, or the folder would outlive the failed construction.
+    if (options_.dataDir.empty()) {
+        tempDir_ = MakeTempStore();
+        options_.dataDir = tempDir_;
     }
 }
 
@@ -195,6 +195,8 @@ Simulator::~Simulator() {
 }
 
 int Simulator::Run() {
+    if (ran_) throw std::logic_error("Simulator::Run is called once");
+    ran_ = true;
     engine::Screen::SetResolution(options_.screenWidth, options_.screenHeight);
     core::Random::Shared().Seed(options_.seed);
     autopilot_ = std::make_unique<Autopilot>(options_.autopilot, options_.seed ^ kAutopilotSeedMix);
@@ -218,6 +220,7 @@ int Simulator::Run() {
     const double gameStart = engine::Time::timeAsDouble();
     if (trace_) trace_->SetFrame(frame_);
     s.game->LoadScene(options_.scene);
+    if (!round_) throw std::runtime_error("the first scene did not load");
 
     int status = 0;
     const double step = 1.0 / options_.fps;

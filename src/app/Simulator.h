@@ -75,8 +75,9 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    /// Plays the rounds. 0 when every round reached its next button, 3 when one hit the frame
-    /// limit (the run ends there). Throws std::runtime_error when the trace cannot be written.
+    /// Plays the rounds, once. 0 when every round reached its next button, 3 when one hit the
+    /// frame limit (the run ends there). Throws std::runtime_error when the trace cannot be
+    /// written.
     int Run();
     /// The totals after Run.
     const SimSummary& summary() const { return summary_; }
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<Round> round_;
     JsonLine line_;
     std::int64_t frame_ = 0;  // frames of the whole run
+    bool ran_ = false;
     SimSummary summary_;
 };
 
