@@ -1,5 +1,8 @@
 #include "round/GameManager.h"
 
+#include <span>
+#include <vector>
+
 #include "characters/CharacterController.h"
 #include "characters/EnemyManager.h"
 #include "core/Log.h"
