@@ -69,6 +69,7 @@ Scene& Runtime::LoadScene(std::string name, const SceneBuilder& build, int build
 }
 
 void Runtime::RequestScene(std::string name, SceneBuilder build, int buildIndex) {
+    if (!build) build = [](Scene&) {};  // an empty scene is a request too
     pending_ = PendingScene{std::move(name), std::move(build), buildIndex};
 }
 
