@@ -1,0 +1,68 @@
+#pragma once
+
+// Internal to the renderer: GPU copies of meshes, made on first use and kept while the mesh
+// lives.
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Mesh.h"
+
+namespace platform::gl {
+
+/// One uploaded mesh: a vertex array of position, normal, colour and texture coordinate.
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ebo = 0;  // 0: drawn as an unindexed triangle list
+    GLsizei count = 0;
+    engine::Bounds bounds{};
+};
+
+/// Keyed by the mesh's address, checked against the owning shared_ptr's control block (a
+/// weak_ptr held here keeps that block, so a new mesh at a reused address is told apart) and
+/// against the arrays' sizes and storage (a mesh rebuilt in place uploads again).
+///
+/// A mesh with normals is drawn with them (smooth or flat as it was built); one without is
+/// drawn flat: its triangles are split apart and each gets its face normal.
+class GlMeshCache {
+public:
+    GlMeshCache();
+    ~GlMeshCache();
+    GlMeshCache(const GlMeshCache&) = delete;
+    GlMeshCache& operator=(const GlMeshCache&) = delete;
+
+    /// The GPU copy (null for an empty mesh).
+    const GpuMesh* Get(const std::shared_ptr<engine::Mesh>& mesh);
+    /// Frees the copies of meshes that no longer exist.
+    void Sweep();
+    std::size_t size() const { return entries_.size(); }
+    /// Meshes uploaded so far (again after a change included).
+    std::size_t uploads() const { return uploads_; }
+
+private:
+    struct Entry {
+        std::weak_ptr<engine::Mesh> owner;
+        const void* positionsData = nullptr;
+        const void* trianglesData = nullptr;
+        std::size_t positions = 0;
+        std::size_t triangles = 0;
+        std::size_t normals = 0;
+        std::size_t colors = 0;
+        std::size_t uvs = 0;
+        GpuMesh gpu;
+    };
+    static bool Matches(const Entry& e, const std::shared_ptr<engine::Mesh>& mesh);
+    void Upload(const engine::Mesh& mesh, Entry& e);
+    static void Free(GpuMesh& g);
+
+    std::unordered_map<const engine::Mesh*, Entry> entries_;
+    std::vector<unsigned char> scratch_;  // vertex bytes, reused between uploads
+    std::size_t uploads_ = 0;
+};
+
+}  // namespace platform::gl

@@ -1,0 +1,936 @@
+// The OpenGL renderer. Sections:
+//   1. Shaders (lit meshes, sky)
+//   2. State: GL objects, caches, per-frame scratch lists
+//   3. Frame: target, camera passes, present
+//   4. Camera pass: clear, sky, sorting, opaque, shadows, transparent
+//   5. Drawables: meshes, sprites, 3D text, particles, blob shadows
+//   6. Screen canvases: images and texts
+//   7. Read-back and screenshots
+#include "platform/GlRenderer.h"
+
+#include <epoxy/gl.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string_view>
+
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/Texture.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Presentation.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "platform/FontAtlas.h"
+#include "platform/GlFrameTarget.h"
+#include "platform/GlMath.h"
+#include "platform/GlMeshCache.h"
+#include "platform/GlProgram.h"
+#include "platform/GlQuadBatch.h"
+#include "platform/GlTextureCache.h"
+
+namespace platform {
+
+using gl::Mat4;
+using gl::QuadShade;
+using core::Rgba;
+using core::Vec3;
+
+namespace {
+
+GlRenderer* gActive = nullptr;
+constexpr float kDegToRad = 0.017453292519943295f;
+constexpr int kSweepEveryFrames = 600;
+
+// ---- 1. Shaders ----------------------------------------------------------------------------
+
+// Lighting is worked out per vertex: the fragments (most of a software renderer's time) only
+// blend interpolated colours. With flat normals on the low-poly props the faces look exactly
+// as they would per pixel; curved parts shade smoothly; the highlight is kept soft. The
+// textured variant (TEXTURED defined) adds the main texture per fragment.
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uTexST;
+uniform vec4 uColor;
+uniform float uUnlit;
+uniform float uGloss;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+out vec4 vColor;
+out vec3 vSpecular;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * world;
+    vec4 base = uColor * aColor;
+#ifdef TEXTURED
+    vUv = aUv * uTexST.xy + uTexST.zw;
+#endif
+    if (uUnlit > 0.5) {
+        vColor = base;
+        vSpecular = vec3(0.0);
+        return;
+    }
+    vec3 n = normalize(uNormalMat * aNormal);
+    float ndl = dot(n, uToLight);
+    // Slightly wrapped diffuse: shaded sides keep some shape instead of going flat.
+    float diffuse = clamp((ndl + 0.15) / 1.15, 0.0, 1.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(uToLight + normalize(uCameraPos - world.xyz));
+    float s = max(dot(n, h), 0.0);
+    s *= s; s *= s; s *= s; s *= s;  // s^16
+    float specular = ndl > 0.0 ? s * uGloss * uGloss * 0.35 : 0.0;
+    vColor = vec4(base.rgb * (ambient + uLightColor * diffuse), base.a);
+    vSpecular = uLightColor * specular;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec4 vColor;
+in vec3 vSpecular;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTex;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef TEXTURED
+    vec4 c = vColor * texture(uTex, vUv);
+#else
+    vec4 c = vColor;
+#endif
+    fragColor = vec4(c.rgb + vSpecular, c.a);
+}
+)";
+
+// The sky: a grid over the screen at the far plane, drawn after the opaque meshes so only
+// the pixels they leave uncovered are shaded. The gradient, the clouds and the sun's glow
+// are worked out per grid vertex (they vary slowly); an equirectangular texture, if the sky
+// has one, is read per fragment.
+const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aNdc;
+uniform mat3 uCameraRot;
+uniform vec2 uTanHalf;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uRotation;
+out vec2 vNdc;
+out vec3 vColor;
+void main() {
+    vNdc = aNdc;
+    gl_Position = vec4(aNdc, 1.0, 1.0);
+    vec3 dir = normalize(uCameraRot * vec3(aNdc * uTanHalf, 1.0));
+    float e = clamp(dir.y, -1.0, 1.0);
+    // Azimuth in the sky's own frame: the sky turns by _Rotation about the vertical.
+    float az = atan(dir.x, dir.z) - uRotation;
+    vec3 col = e >= 0.0 ? mix(uHorizon, uTop, pow(e, 0.55)) : mix(uHorizon, uBottom, pow(-e, 0.4));
+    // A loose band of clouds above the horizon and the sun's glow, both turning with the sky.
+    float band = smoothstep(0.02, 0.14, e) * (1.0 - smoothstep(0.22, 0.55, e));
+    float n = 0.5 + 0.24 * sin(az * 3.0 + 1.3) + 0.18 * sin(az * 7.0 + 0.4 + 2.0 * sin(az * 2.0));
+    col = mix(col, vec3(1.0), band * smoothstep(0.55, 0.8, n) * 0.6);
+    vec3 sun = normalize(vec3(sin(0.9), 0.32, cos(0.9)));
+    float s = max(dot(normalize(vec3(sin(az) * sqrt(1.0 - e * e), e, cos(az) * sqrt(1.0 - e * e))), sun), 0.0);
+    col += vec3(1.0, 0.92, 0.75) * pow(s, 12.0) * 0.25;
+    vColor = col;
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+in vec3 vColor;
+uniform mat3 uCameraRot;
+uniform vec2 uTanHalf;
+uniform vec3 uTint;
+uniform float uRotation;
+uniform float uHasTexture;
+uniform sampler2D uTex;
+out vec4 fragColor;
+const float PI = 3.14159265;
+void main() {
+    vec3 col = vColor;
+    if (uHasTexture > 0.5) {
+        vec3 dir = normalize(uCameraRot * vec3(vNdc * uTanHalf, 1.0));
+        float az = atan(dir.x, dir.z) - uRotation;
+        vec2 uv = vec2(fract(az / (2.0 * PI) + 0.5), asin(clamp(dir.y, -1.0, 1.0)) / PI + 0.5);
+        col = texture(uTex, uv).rgb;
+    }
+    fragColor = vec4(col * uTint, 1.0);
+}
+)";
+
+constexpr int kSkyColumns = 16;
+constexpr int kSkyRows = 28;
+
+bool ContainsAny(std::string_view s, std::initializer_list<std::string_view> parts) {
+    for (std::string_view p : parts) {
+        if (s.find(p) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+bool IsUnlitShader(std::string_view shader) {
+    return ContainsAny(shader, {"Unlit", "Gradient", "VertexColor", "Vertex Color", "Sprites/", "UI/"});
+}
+
+Rgba FirstColor(const engine::Material& m, std::initializer_list<std::string_view> keys, Rgba fallback) {
+    for (std::string_view k : keys) {
+        if (k != engine::Material::kMainColor && m.HasColor(k)) return m.GetColor(k);
+    }
+    return fallback;
+}
+
+Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+/// (x, y) fractions of a box for an anchor: 0 left / bottom, 1 right / top.
+void AnchorFractions(engine::TextAnchor a, float& x, float& y) {
+    const int i = static_cast<int>(a);
+    x = static_cast<float>(i % 3) * 0.5f;
+    y = 1.0f - static_cast<float>(i / 3) * 0.5f;
+}
+
+const engine::Material& DefaultMaterial() {
+    static const engine::Material m;
+    return m;
+}
+
+}  // namespace
+
+// ---- 2. State ------------------------------------------------------------------------------
+
+struct GlRenderer::State {
+    RendererOptions options;
+    Lighting lighting;
+    RenderStats stats;
+
+    struct MeshShader {
+        std::unique_ptr<gl::GlProgram> program;
+        GLint model, viewProj, normalMat, texST, color, unlit, gloss, toLight, lightColor, ambientSky, ambientGround,
+            cameraPos;
+        bool cameraSet;  // the camera's and the light's uniforms are current for this pass
+    };
+    MeshShader plain{};     // no texture
+    MeshShader textured{};  // with the material's main texture
+    std::unique_ptr<gl::GlProgram> skyProgram;
+    struct {
+        GLint cameraRot, tanHalf, top, horizon, bottom, tint, rotation, hasTexture;
+    } su{};
+    GLuint skyVao = 0, skyVbo = 0, skyEbo = 0;
+    GLsizei skyIndices = 0;
+
+    std::unique_ptr<gl::GlFrameTarget> target;
+    std::unique_ptr<gl::GlMeshCache> meshes;
+    std::unique_ptr<gl::GlTextureCache> textures;
+    std::unique_ptr<gl::GlQuadBatch> quads;
+    std::unique_ptr<FontAtlas> font;
+    GLuint fontTexture = 0;
+
+    engine::DrawList list;
+    // One entry per item of the camera pass being drawn, and the order they are drawn in.
+    struct Ref {
+        const engine::DrawItem* item;
+        const gl::GpuMesh* mesh;  // meshes only
+        Mat4 world;
+        float depth;  // along the camera's view axis
+        int queue;
+        bool transparent;
+        int shadowRoot;  // index into `shadows`, or -1
+    };
+    std::vector<Ref> refs;
+    std::vector<std::uint32_t> order;
+    struct Shadow {
+        const engine::Transform* root;
+        float minX, maxX, minZ, maxZ;
+        bool any;
+    };
+    std::vector<Shadow> shadows;
+
+    // Per camera pass.
+    Mat4 viewProj;
+    Vec3 cameraPos;
+    core::Quat cameraRot;
+    GLint frontFace = GL_CW;
+    int frame = 0;
+
+    void DrawCameraPass(const engine::CameraPass& pass);
+    void DrawSky(const engine::Camera& cam, const engine::Material* sky);
+    void CollectRefs(const engine::CameraPass& pass);
+    void DrawMesh(const Ref& ref, bool blended);
+    void DrawSprite(const Ref& ref);
+    void DrawTextMesh(const Ref& ref);
+    void DrawParticles(const Ref& ref);
+    void DrawShadows();
+    void DrawCanvases();
+    void DrawImage(const engine::Image& image, const engine::RectTransform& rt);
+    void DrawText(const engine::Text& text, const engine::RectTransform& rt);
+    int ShadowRootOf(const engine::Transform& t);
+};
+
+GlRenderer::GlRenderer(const RendererOptions& options) : s_(std::make_unique<State>()) {
+    State& s = *s_;
+    s.options = options;
+    // The font first: a missing font is the one start-up failure a user can fix.
+    s.font = std::make_unique<FontAtlas>(options.fontDir / "DejaVuSans.ttf", options.fontDir / "DejaVuSans-Bold.ttf");
+
+    for (State::MeshShader* shader : {&s.plain, &s.textured}) {
+        const std::string prelude = shader == &s.textured ? "#version 330 core\n#define TEXTURED\n" : "#version 330 core\n";
+        shader->program = std::make_unique<gl::GlProgram>(shader == &s.textured ? "mesh (textured)" : "mesh",
+                                                          (prelude + kMeshVertex).c_str(), (prelude + kMeshFragment).c_str());
+        const gl::GlProgram& p = *shader->program;
+        *shader = {std::move(shader->program), p.Uniform("uModel"), p.Uniform("uViewProj"), p.Uniform("uNormalMat"),
+                   p.Uniform("uTexST"), p.Uniform("uColor"), p.Uniform("uUnlit"), p.Uniform("uGloss"),
+                   p.Uniform("uToLight"), p.Uniform("uLightColor"), p.Uniform("uAmbientSky"),
+                   p.Uniform("uAmbientGround"), p.Uniform("uCameraPos"), false};
+        glUseProgram(p.id());
+        glUniform1i(p.Uniform("uTex"), 0);
+    }
+
+    s.skyProgram = std::make_unique<gl::GlProgram>("sky", kSkyVertex, kSkyFragment);
+    const gl::GlProgram& sp = *s.skyProgram;
+    s.su = {sp.Uniform("uCameraRot"), sp.Uniform("uTanHalf"), sp.Uniform("uTop"),      sp.Uniform("uHorizon"),
+            sp.Uniform("uBottom"),    sp.Uniform("uTint"),    sp.Uniform("uRotation"), sp.Uniform("uHasTexture")};
+    glUseProgram(sp.id());
+    glUniform1i(sp.Uniform("uTex"), 0);
+    {
+        std::vector<float> grid;
+        std::vector<std::uint32_t> indices;
+        for (int r = 0; r <= kSkyRows; ++r) {
+            for (int c = 0; c <= kSkyColumns; ++c) {
+                grid.push_back(-1.0f + 2.0f * static_cast<float>(c) / kSkyColumns);
+                grid.push_back(-1.0f + 2.0f * static_cast<float>(r) / kSkyRows);
+            }
+        }
+        for (std::uint32_t r = 0; r < kSkyRows; ++r) {
+            for (std::uint32_t c = 0; c < kSkyColumns; ++c) {
+                const std::uint32_t i = r * (kSkyColumns + 1) + c, up = i + kSkyColumns + 1;
+                indices.insert(indices.end(), {i, i + 1, up + 1, i, up + 1, up});
+            }
+        }
+        glGenVertexArrays(1, &s.skyVao);
+        glGenBuffers(1, &s.skyVbo);
+        glGenBuffers(1, &s.skyEbo);
+        glBindVertexArray(s.skyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.skyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.skyEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        glBindVertexArray(0);
+        s.skyIndices = static_cast<GLsizei>(indices.size());
+    }
+
+    s.target = std::make_unique<gl::GlFrameTarget>(options.msaaSamples >= 0 ? options.msaaSamples
+                                                   : (IsSoftwareRenderer() ? 0 : 4));
+    s.meshes = std::make_unique<gl::GlMeshCache>();
+    s.textures = std::make_unique<gl::GlTextureCache>();
+    s.quads = std::make_unique<gl::GlQuadBatch>();
+
+    glGenTextures(1, &s.fontTexture);
+    glBindTexture(GL_TEXTURE_2D, s.fontTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, s.font->width(), s.font->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 s.font->pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    s.refs.reserve(1024);
+    s.order.reserve(1024);
+    s.shadows.reserve(64);
+    gActive = this;
+}
+
+GlRenderer::~GlRenderer() {
+    if (gActive == this) gActive = nullptr;
+    glDeleteTextures(1, &s_->fontTexture);
+    glDeleteBuffers(1, &s_->skyEbo);
+    glDeleteBuffers(1, &s_->skyVbo);
+    glDeleteVertexArrays(1, &s_->skyVao);
+}
+
+GlRenderer* GlRenderer::Active() { return gActive; }
+
+bool GlRenderer::IsSoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name != nullptr && ContainsAny(name, {"llvmpipe", "softpipe", "SwiftShader", "Software"});
+}
+Lighting& GlRenderer::lighting() { return s_->lighting; }
+const RenderStats& GlRenderer::stats() const { return s_->stats; }
+int GlRenderer::samples() const { return s_->target->samples(); }
+void GlRenderer::Finish() { glFinish(); }
+
+void GlRenderer::OnSceneLoaded(engine::Scene&) {
+    s_->meshes->Sweep();
+    s_->textures->Sweep();
+}
+
+// ---- 3. Frame ------------------------------------------------------------------------------
+
+void GlRenderer::Render() {
+    State& s = *s_;
+    s.stats = RenderStats{};
+    s.quads->ResetStats();
+    if (++s.frame % kSweepEveryFrames == 0) {
+        s.meshes->Sweep();
+        s.textures->Sweep();
+    }
+
+    s.target->Bind(engine::Screen::width(), engine::Screen::height());
+    glEnable(GL_MULTISAMPLE);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    engine::Presentation::BuildDrawList(s.list);
+
+    // A first camera that keeps the colour (or no camera at all) starts from black, not from
+    // whatever the previous frame left.
+    const bool firstClearsColor = !s.list.cameras.empty() &&
+                                  (s.list.cameras.front().clearFlags == engine::CameraClearFlags::Skybox ||
+                                   s.list.cameras.front().clearFlags == engine::CameraClearFlags::SolidColor);
+    if (!firstClearsColor) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const engine::CameraPass& pass : s.list.cameras) s.DrawCameraPass(pass);
+    s.DrawCanvases();
+
+    s.target->Present();
+    s.stats.cameras = static_cast<int>(s.list.cameras.size());
+    s.stats.quadBatches = s.quads->drawCalls();
+    s.stats.drawCalls += s.stats.quadBatches;
+    s.stats.meshesCached = s.meshes->size();
+    s.stats.texturesCached = s.textures->size();
+    s.stats.meshUploads = s.meshes->uploads();
+    s.stats.textureUploads = s.textures->uploads();
+}
+
+// ---- 4. Camera pass ------------------------------------------------------------------------
+
+void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
+    const engine::Camera& cam = *pass.camera;
+    const engine::Transform& ct = cam.transform();
+    cameraPos = ct.position();
+    cameraRot = ct.rotation();
+    const float tanHalf = std::tan(cam.fieldOfView * 0.5f * kDegToRad);
+    const float nearPlane = std::max(cam.nearClipPlane, 1e-3f);
+    const float farPlane = std::max(cam.farClipPlane, nearPlane * 1.001f);
+    viewProj = gl::Perspective(tanHalf, cam.aspect(), nearPlane, farPlane) * gl::ViewMatrix(cameraPos, cameraRot);
+    plain.cameraSet = textured.cameraSet = false;
+
+    // The sky clear wipes only the depth here: the sky itself is drawn after the opaque
+    // meshes, into exactly the pixels they left (the same picture, far fewer pixels shaded).
+    switch (pass.clearFlags) {
+        case engine::CameraClearFlags::Skybox:
+        case engine::CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case engine::CameraClearFlags::SolidColor:
+            glClearColor(pass.background.r, pass.background.g, pass.background.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case engine::CameraClearFlags::Nothing:
+            break;
+    }
+
+    CollectRefs(pass);
+    // Opaque queues front to back (less overdraw), transparent ones back to front (correct
+    // blending); the render queue stays the first key, the draw list's order the last.
+    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const Ref& x = refs[a];
+        const Ref& y = refs[b];
+        if (x.queue != y.queue) return x.queue < y.queue;
+        if (x.depth != y.depth) return x.transparent ? x.depth > y.depth : x.depth < y.depth;
+        return a < b;
+    });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    frontFace = GL_CW;  // clockwise seen from outside (see GlMath.h)
+    glFrontFace(GL_CW);
+    quads->SetViewProjection(viewProj);
+
+    std::size_t k = 0;
+    for (; k < order.size() && !refs[order[k]].transparent; ++k) DrawMesh(refs[order[k]], false);
+    if (pass.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(cam, list.sky.get());
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    DrawShadows();
+
+    // Meshes cull their back faces; quads (sprites, text, particles) show both sides.
+    bool culling = false;
+    for (; k < order.size(); ++k) {
+        const Ref& ref = refs[order[k]];
+        const bool mesh = ref.mesh != nullptr;
+        if (mesh != culling) {
+            quads->Flush();
+            if (mesh) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            culling = mesh;
+        }
+        if (ref.item->particles != nullptr) {
+            DrawParticles(ref);
+            continue;
+        }
+        switch (ref.item->renderer->kind()) {
+            case engine::RendererKind::Mesh:
+            case engine::RendererKind::SkinnedMesh: DrawMesh(ref, true); break;
+            case engine::RendererKind::Sprite: DrawSprite(ref); break;
+            case engine::RendererKind::Text3D: DrawTextMesh(ref); break;
+        }
+    }
+    quads->Flush();
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::State::DrawSky(const engine::Camera& cam, const engine::Material* sky) {
+    const engine::Material& m = sky != nullptr ? *sky : DefaultMaterial();
+    const Rgba top = FirstColor(m, {"_TopColor", "_SkyColor", "_SkyTint"}, {0.33f, 0.60f, 0.95f, 1.0f});
+    const Rgba horizon = FirstColor(m, {"_HorizonColor", "_MiddleColor"}, {0.84f, 0.93f, 1.0f, 1.0f});
+    const Rgba bottom = FirstColor(m, {"_BottomColor", "_GroundColor"}, {0.60f, 0.70f, 0.80f, 1.0f});
+    const Rgba tint = m.color * FirstColor(m, {"_Tint"}, Rgba::White());
+    const float exposure = m.GetFloat("_Exposure", 1.0f);
+    const bool hasTexture = m.mainTexture != nullptr;
+
+    const Mat4 r = gl::Trs({}, cameraRot, Vec3::One());
+    const float rot3[9] = {r.m[0], r.m[1], r.m[2], r.m[4], r.m[5], r.m[6], r.m[8], r.m[9], r.m[10]};
+    const float tanHalf = std::tan(cam.fieldOfView * 0.5f * kDegToRad);
+
+    // At the far plane (depth 1), behind everything drawn: only uncovered pixels pass.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram->id());
+    glUniformMatrix3fv(su.cameraRot, 1, GL_FALSE, rot3);
+    glUniform2f(su.tanHalf, tanHalf * cam.aspect(), tanHalf);
+    glUniform3f(su.top, top.r, top.g, top.b);
+    glUniform3f(su.horizon, horizon.r, horizon.g, horizon.b);
+    glUniform3f(su.bottom, bottom.r, bottom.g, bottom.b);
+    glUniform3f(su.tint, tint.r * exposure, tint.g * exposure, tint.b * exposure);
+    glUniform1f(su.rotation, m.GetFloat("_Rotation", 0.0f) * kDegToRad);
+    glUniform1f(su.hasTexture, hasTexture ? 1.0f : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, hasTexture ? textures->Get(m.mainTexture) : textures->white());
+    glBindVertexArray(skyVao);
+    glDrawElements(GL_TRIANGLES, skyIndices, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+int GlRenderer::State::ShadowRootOf(const engine::Transform& t) {
+    for (const engine::Transform* p = &t; p != nullptr; p = p->parent()) {
+        const std::string& tag = p->gameObject().tag();
+        if (std::find(options.shadowTags.begin(), options.shadowTags.end(), tag) == options.shadowTags.end()) continue;
+        for (std::size_t i = 0; i < shadows.size(); ++i) {
+            if (shadows[i].root == p) return static_cast<int>(i);
+        }
+        shadows.push_back({p, 0.0f, 0.0f, 0.0f, 0.0f, false});
+        return static_cast<int>(shadows.size()) - 1;
+    }
+    return -1;
+}
+
+void GlRenderer::State::CollectRefs(const engine::CameraPass& pass) {
+    refs.clear();
+    order.clear();
+    shadows.clear();
+    const Vec3 forward = cameraRot * Vec3::Forward();
+    for (std::uint32_t i = pass.first; i < pass.first + pass.count; ++i) {
+        const engine::DrawItem& item = list.items[i];
+        Ref ref{&item, nullptr, {}, 0.0f, item.queue, item.queue >= 3000, -1};
+        Vec3 center;
+        if (item.particles != nullptr) {
+            ref.transparent = true;
+            ref.queue = std::max(item.queue, 3000);
+            center = item.particles->transform().position();
+        } else {
+            const engine::Renderer& r = *item.renderer;
+            ref.world = gl::WorldMatrix(r.transform());
+            center = ref.world.column(3);
+            switch (r.kind()) {
+                case engine::RendererKind::Mesh:
+                case engine::RendererKind::SkinnedMesh: {
+                    const std::shared_ptr<engine::Mesh>* mesh = nullptr;
+                    if (r.kind() == engine::RendererKind::Mesh) {
+                        const auto* filter = r.GetComponent<engine::MeshFilter>();
+                        if (filter != nullptr) mesh = &filter->mesh;
+                    } else {
+                        mesh = &static_cast<const engine::SkinnedMeshRenderer&>(r).sharedMesh;
+                    }
+                    ref.mesh = mesh != nullptr ? meshes->Get(*mesh) : nullptr;
+                    if (ref.mesh == nullptr) continue;
+                    center = ref.world.TransformPoint(ref.mesh->bounds.center());
+                    ref.shadowRoot = ShadowRootOf(r.transform());
+                    if (ref.shadowRoot >= 0) {
+                        // The object's horizontal footprint: its world box's x and z extents.
+                        const Vec3 half = ref.mesh->bounds.size() * 0.5f;
+                        const Vec3 ext = Abs(ref.world.column(0)) * half.x + Abs(ref.world.column(1)) * half.y +
+                                         Abs(ref.world.column(2)) * half.z;
+                        Shadow& sh = shadows[static_cast<std::size_t>(ref.shadowRoot)];
+                        const float x0 = center.x - ext.x, x1 = center.x + ext.x;
+                        const float z0 = center.z - ext.z, z1 = center.z + ext.z;
+                        if (!sh.any) {
+                            sh = {sh.root, x0, x1, z0, z1, true};
+                        } else {
+                            sh.minX = std::min(sh.minX, x0);
+                            sh.maxX = std::max(sh.maxX, x1);
+                            sh.minZ = std::min(sh.minZ, z0);
+                            sh.maxZ = std::max(sh.maxZ, z1);
+                        }
+                    }
+                    break;
+                }
+                case engine::RendererKind::Sprite:
+                case engine::RendererKind::Text3D:
+                    ref.transparent = true;
+                    ref.queue = std::max(item.queue, 3000);
+                    break;
+            }
+        }
+        ref.depth = Vec3::Dot(center - cameraPos, forward);
+        order.push_back(static_cast<std::uint32_t>(refs.size()));
+        refs.push_back(ref);
+    }
+}
+
+// ---- 5. Drawables --------------------------------------------------------------------------
+
+void GlRenderer::State::DrawMesh(const Ref& ref, bool blended) {
+    const engine::Renderer& r = *ref.item->renderer;
+    const engine::Material& m = r.sharedMaterial() ? *r.sharedMaterial() : DefaultMaterial();
+    MeshShader& sh = m.mainTexture ? textured : plain;
+    glUseProgram(sh.program->id());
+    if (!sh.cameraSet) {
+        const Vec3 toLight = (-lighting.direction).Normalized();
+        const float li = lighting.intensity;
+        glUniformMatrix4fv(sh.viewProj, 1, GL_FALSE, viewProj.m);
+        glUniform3f(sh.toLight, toLight.x, toLight.y, toLight.z);
+        glUniform3f(sh.lightColor, lighting.color.r * li, lighting.color.g * li, lighting.color.b * li);
+        glUniform3f(sh.ambientSky, lighting.ambientSky.r, lighting.ambientSky.g, lighting.ambientSky.b);
+        glUniform3f(sh.ambientGround, lighting.ambientGround.r, lighting.ambientGround.g, lighting.ambientGround.b);
+        glUniform3f(sh.cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
+        sh.cameraSet = true;
+    }
+    float normalMat[9];
+    gl::NormalMatrix(ref.world, normalMat);
+    glUniformMatrix4fv(sh.model, 1, GL_FALSE, ref.world.m);
+    glUniformMatrix3fv(sh.normalMat, 1, GL_FALSE, normalMat);
+    const Rgba c = m.color;
+    glUniform4f(sh.color, c.r, c.g, c.b, blended ? c.a : 1.0f);
+    glUniform1f(sh.unlit, IsUnlitShader(m.shader) ? 1.0f : 0.0f);
+    glUniform1f(sh.gloss, std::clamp(m.GetFloat("_Glossiness", 0.3f), 0.0f, 1.0f));
+    if (m.mainTexture) {
+        glUniform4f(sh.texST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
+        const bool tiled = m.mainTextureScale.x != 1.0f || m.mainTextureScale.y != 1.0f ||
+                           m.mainTextureOffset.x != 0.0f || m.mainTextureOffset.y != 0.0f;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures->Get(m.mainTexture, tiled));
+    }
+    // A mirroring transform turns clockwise triangles anticlockwise.
+    const GLint face = ref.world.Determinant3() < 0.0f ? GL_CCW : GL_CW;
+    if (face != frontFace) {
+        glFrontFace(face);
+        frontFace = face;
+    }
+    glBindVertexArray(ref.mesh->vao);
+    if (ref.mesh->ebo != 0) {
+        glDrawElements(GL_TRIANGLES, ref.mesh->count, GL_UNSIGNED_INT, nullptr);
+    } else {
+        glDrawArrays(GL_TRIANGLES, 0, ref.mesh->count);
+    }
+    ++stats.meshDraws;
+    ++stats.drawCalls;
+}
+
+void GlRenderer::State::DrawSprite(const Ref& ref) {
+    const auto& sr = static_cast<const engine::SpriteRenderer&>(*ref.item->renderer);
+    if (!sr.sprite) return;
+    const engine::Sprite& sp = *sr.sprite;
+    const float ppu = sp.pixelsPerUnit > 0.0f ? sp.pixelsPerUnit : 100.0f;
+    float sw = sp.width, sh = sp.height;
+    float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+    if (sp.texture && sp.texture->width > 0 && sp.texture->height > 0) {
+        const float tw = static_cast<float>(sp.texture->width), th = static_cast<float>(sp.texture->height);
+        if (sw <= 0.0f || sh <= 0.0f) {
+            sw = tw;
+            sh = th;
+        }
+        u0 = sp.x / tw;
+        v0 = sp.y / th;
+        u1 = (sp.x + sw) / tw;
+        v1 = (sp.y + sh) / th;
+    }
+    if (sw <= 0.0f || sh <= 0.0f) return;
+    if (sr.flipX) std::swap(u0, u1);
+    if (sr.flipY) std::swap(v0, v1);
+    const float w = sw / ppu, h = sh / ppu;
+    const float x0 = -sp.pivot.x * w, y0 = -sp.pivot.y * h;
+    const Mat4& m = ref.world;
+    Rgba color = sr.color;
+    if (sr.sharedMaterial()) color = color * sr.sharedMaterial()->color;
+    quads->SetState(QuadShade::Texture, textures->Get(sp.texture));
+    // Texture rows run bottom-up in engine textures: v0 is the bottom edge.
+    quads->Quad(m.TransformPoint({x0, y0, 0}), m.TransformPoint({x0 + w, y0, 0}), m.TransformPoint({x0 + w, y0 + h, 0}),
+                m.TransformPoint({x0, y0 + h, 0}), {u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, color);
+}
+
+void GlRenderer::State::DrawTextMesh(const Ref& ref) {
+    const auto& tm = static_cast<const engine::TextMesh&>(*ref.item->renderer);
+    if (tm.text().empty()) return;
+    const FontAtlas::Face face = FontAtlas::kRegular;
+    // A line is fontSize x characterSize / 10 world units high; size 0 is the font's own (13).
+    const float lineHeight = static_cast<float>(tm.fontSize > 0 ? tm.fontSize : 13) * tm.characterSize / 10.0f;
+    TextBox box;
+    box.em = lineHeight / font->lineHeight(face);
+    box.lineAdvance = lineHeight * tm.lineSpacing;
+    AnchorFractions(tm.anchor, box.anchorX, box.anchorY);
+    float alignY = 0.0f;
+    AnchorFractions(tm.alignment, box.alignX, alignY);
+    Rgba color = tm.color;
+    if (tm.sharedMaterial()) color = color * tm.sharedMaterial()->color;
+    const Mat4& m = ref.world;
+    quads->SetState(QuadShade::Text, fontTexture);
+    font->Layout(face, tm.text(), box, [&](const FontAtlas::Glyph& g, float x, float y) {
+        const float x0 = x + g.x0 * box.em, x1 = x + g.x1 * box.em;
+        const float y0 = y + g.y0 * box.em, y1 = y + g.y1 * box.em;
+        quads->Quad(m.TransformPoint({x0, y0, 0}), m.TransformPoint({x1, y0, 0}), m.TransformPoint({x1, y1, 0}),
+                    m.TransformPoint({x0, y1, 0}), {g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}, {g.u0, g.v0}, color);
+    });
+}
+
+void GlRenderer::State::DrawParticles(const Ref& ref) {
+    const engine::ParticleSystem& ps = *ref.item->particles;
+    const bool local = ps.simulationSpace == engine::ParticleSimulationSpace::Local;
+    const Mat4 world = local ? gl::WorldMatrix(ps.transform()) : Mat4{};
+    const Vec3 right = cameraRot * Vec3::Right();
+    const Vec3 up = cameraRot * Vec3::Up();
+    quads->SetState(QuadShade::Disc, textures->white());
+    for (const engine::Particle& p : ps.particles()) {
+        const Vec3 c = local ? world.TransformPoint(p.position) : p.position;
+        const float h = p.size * 0.5f;
+        const Vec3 rx = right * h, uy = up * h;
+        quads->Quad(c - rx - uy, c + rx - uy, c + rx + uy, c - rx + uy, 0.0f, 0.0f, 1.0f, 1.0f, p.color);
+    }
+}
+
+void GlRenderer::State::DrawShadows() {
+    // Flat dark discs on the ground plane under each tagged object, sized by its footprint;
+    // the polygon offset keeps them above the floor they lie on.
+    bool begun = false;
+    for (const Shadow& sh : shadows) {
+        if (!sh.any) continue;
+        if (!begun) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-2.0f, -2.0f);
+            quads->SetState(QuadShade::Blob, textures->white());
+            begun = true;
+        }
+        const Vec3 base = sh.root->position();
+        const float cx = (sh.minX + sh.maxX) * 0.5f, cz = (sh.minZ + sh.maxZ) * 0.5f;
+        const float r = std::max(sh.maxX - sh.minX, sh.maxZ - sh.minZ) * 0.5f * 1.25f;
+        const float y = base.y + 0.02f;
+        const Rgba color{0.0f, 0.0f, 0.0f, lighting.shadowOpacity};
+        quads->Quad({cx - r, y, cz - r}, {cx + r, y, cz - r}, {cx + r, y, cz + r}, {cx - r, y, cz + r}, 0.0f, 0.0f, 1.0f,
+                    1.0f, color);
+        ++stats.shadows;
+    }
+    if (begun) {
+        quads->Flush();
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+}
+
+// ---- 6. Screen canvases --------------------------------------------------------------------
+
+namespace {
+
+/// A UI element's local-to-screen mapping: p = origin + ex * x + ey * y (pixels).
+struct Affine2 {
+    Vec3 origin, ex, ey;
+    Vec3 operator()(float x, float y) const { return origin + ex * x + ey * y; }
+};
+
+Affine2 ElementAffine(const engine::Transform& t) {
+    const Vec3 o = t.TransformPoint({0, 0, 0});
+    Affine2 a{o, t.TransformPoint({1, 0, 0}) - o, t.TransformPoint({0, 1, 0}) - o};
+    a.origin.z = a.ex.z = a.ey.z = 0.0f;  // screen canvases are flat
+    return a;
+}
+
+}  // namespace
+
+void GlRenderer::State::DrawCanvases() {
+    if (list.canvases.empty()) return;
+    const float w = static_cast<float>(target->width()), h = static_cast<float>(target->height());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // y-up pixels keep winding, but mirrored elements would not
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    quads->SetViewProjection(gl::ScreenOrtho(w, h));
+    for (const engine::CanvasPass& pass : list.canvases) {
+        for (std::uint32_t i = pass.first; i < pass.first + pass.count; ++i) {
+            const engine::Graphic* g = list.graphics[i];
+            const auto* rt = g->GetComponent<engine::RectTransform>();
+            if (rt == nullptr || g->color().a <= 0.0f) continue;
+            if (const auto* image = dynamic_cast<const engine::Image*>(g)) {
+                DrawImage(*image, *rt);
+            } else if (const auto* text = dynamic_cast<const engine::Text*>(g)) {
+                DrawText(*text, *rt);
+            } else {
+                continue;
+            }
+            ++stats.graphics;
+        }
+    }
+    quads->Flush();
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::State::DrawImage(const engine::Image& image, const engine::RectTransform& rt) {
+    const engine::Rect r = rt.rect();
+    float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+    GLuint tex = textures->white();
+    if (image.sprite && image.sprite->texture && image.sprite->texture->width > 0 && image.sprite->texture->height > 0) {
+        const engine::Sprite& sp = *image.sprite;
+        const float tw = static_cast<float>(sp.texture->width), th = static_cast<float>(sp.texture->height);
+        const float sw = sp.width > 0.0f ? sp.width : tw, sh = sp.height > 0.0f ? sp.height : th;
+        u0 = sp.x / tw;
+        v0 = sp.y / th;
+        u1 = (sp.x + sw) / tw;
+        v1 = (sp.y + sh) / th;
+        tex = textures->Get(sp.texture);
+        if (image.preserveAspect && sw > 0.0f && sh > 0.0f && r.width > 0.0f && r.height > 0.0f) {
+            // Shrink one side to the sprite's aspect, keeping the pivot's point in place.
+            const float spriteAspect = sw / sh;
+            const core::Vec2 pivot = rt.pivot();
+            if (r.width / r.height > spriteAspect) {
+                const float nw = r.height * spriteAspect;
+                x0 = r.x + (r.width - nw) * pivot.x;
+                x1 = x0 + nw;
+            } else {
+                const float nh = r.width / spriteAspect;
+                y0 = r.y + (r.height - nh) * pivot.y;
+                y1 = y0 + nh;
+            }
+        }
+    }
+    if (image.type == engine::Image::Type::Filled) {
+        const float f = image.fillAmount();
+        if (f <= 0.0f) return;
+        if (image.fillMethod == engine::Image::FillMethod::Horizontal) {
+            if (image.fillOrigin == 1) {
+                x0 = x1 - (x1 - x0) * f;
+                u0 = u1 - (u1 - u0) * f;
+            } else {
+                x1 = x0 + (x1 - x0) * f;
+                u1 = u0 + (u1 - u0) * f;
+            }
+        } else {
+            if (image.fillOrigin == 1) {
+                y0 = y1 - (y1 - y0) * f;
+                v0 = v1 - (v1 - v0) * f;
+            } else {
+                y1 = y0 + (y1 - y0) * f;
+                v1 = v0 + (v1 - v0) * f;
+            }
+        }
+    }
+    const Affine2 a = ElementAffine(rt.transform());
+    quads->SetState(QuadShade::Texture, tex);
+    quads->Quad(a(x0, y0), a(x1, y0), a(x1, y1), a(x0, y1), u0, v0, u1, v1, image.color());
+}
+
+void GlRenderer::State::DrawText(const engine::Text& text, const engine::RectTransform& rt) {
+    if (text.text().empty() || text.fontSize <= 0) return;
+    const bool bold = text.fontStyle == engine::Text::FontStyle::Bold ||
+                      text.fontStyle == engine::Text::FontStyle::BoldAndItalic ||
+                      text.font.find("Bold") != std::string::npos;
+    const FontAtlas::Face face = bold ? FontAtlas::kBold : FontAtlas::kRegular;
+    const engine::Rect r = rt.rect();
+    TextBox box;
+    box.em = static_cast<float>(text.fontSize);
+    box.lineAdvance = box.em * font->lineHeight(face) * text.lineSpacing;
+    box.x = r.x;
+    box.y = r.y;
+    box.width = r.width;
+    box.height = r.height;
+    box.wrap = true;
+    AnchorFractions(text.alignment, box.anchorX, box.anchorY);
+    box.alignX = box.anchorX;
+    const Affine2 a = ElementAffine(rt.transform());
+    const Rgba color = text.color();
+    quads->SetState(QuadShade::Text, fontTexture);
+    font->Layout(face, text.text(), box, [&](const FontAtlas::Glyph& g, float x, float y) {
+        const float x0 = x + g.x0 * box.em, x1 = x + g.x1 * box.em;
+        const float y0 = y + g.y0 * box.em, y1 = y + g.y1 * box.em;
+        quads->Quad(a(x0, y0), a(x1, y0), a(x1, y1), a(x0, y1), {g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}, {g.u0, g.v0},
+                    color);
+    });
+}
+
+// ---- 7. Read-back and screenshots ----------------------------------------------------------
+
+void GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    s_->target->Read(rgba, width, height);
+}
+
+void WriteScreenshot(const std::filesystem::path& path) {
+    GlRenderer* r = GlRenderer::Active();
+    if (r == nullptr) throw std::runtime_error(path.string() + ": no screenshot: nothing has been rendered");
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    r->ReadPixels(rgba, w, h);
+    // RGB without the alpha channel (an opaque picture), top row first as PNG wants.
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4;
+        std::uint8_t* dst = rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3;
+        for (int x = 0; x < w; ++x) {
+            dst[x * 3 + 0] = src[x * 4 + 0];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    if (stbi_write_png(path.string().c_str(), w, h, 3, rgb.data(), w * 3) == 0) {
+        throw std::runtime_error(path.string() + ": cannot write the screenshot (is the folder there and writable?)");
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "engine/render/Screen.h"
+#include "platform/PlatformUnavailable.h"
+
+namespace platform {
+namespace {
+
+[[noreturn]] void Unavailable(const std::string& what) {
+    throw PlatformUnavailable(what + "; " + kHeadlessHint);
+}
+
+}  // namespace
+
+Window::Window(const WindowOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Unavailable(std::string("no display (SDL video: ") + SDL_GetError() + ")");
+    }
+    videoDriver_ = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+
+    // 3.3 core; no depth, stencil or multisampling on the window itself (see the class comment).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int w = std::max(1, options.width);
+    const int h = std::max(1, options.height);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (window_ == nullptr) {
+        const std::string error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Unavailable("no window on the '" + videoDriver_ + "' display (SDL: " + error + ")");
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr || epoxy_gl_version() < 33) {
+        const std::string error = context_ == nullptr ? SDL_GetError() : "the driver offers only an older version";
+        if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Unavailable("no OpenGL 3.3 core context (" + error + ")");
+    }
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    glRenderer_ = renderer != nullptr ? renderer : "";
+
+    // Adaptive sync first (late frames tear rather than wait a whole refresh), then plain sync.
+    // Xvfb reports an error for any interval; that is harmless.
+    if (options.vsync) {
+        vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    UpdateSize();
+}
+
+Window::~Window() {
+    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::HandleEvent(const SDL_Event& event) {
+    if (event.type != SDL_WINDOWEVENT) return;
+    const Uint8 e = event.window.event;
+    if (e == SDL_WINDOWEVENT_SIZE_CHANGED || e == SDL_WINDOWEVENT_RESIZED || e == SDL_WINDOWEVENT_SHOWN ||
+        e == SDL_WINDOWEVENT_MAXIMIZED || e == SDL_WINDOWEVENT_RESTORED) {
+        UpdateSize();
+    }
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::UpdateSize() {
+    SDL_GetWindowSize(window_, &width_, &height_);
+    SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
+    pixelWidth_ = std::max(1, pixelWidth_);
+    pixelHeight_ = std::max(1, pixelHeight_);
+    engine::Screen::SetResolution(pixelWidth_, pixelHeight_);
+}
+
+}  // namespace platform

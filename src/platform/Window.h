@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include "platform/WindowOptions.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform {
+
+/// The game's SDL2 window with an OpenGL 3.3 core context made current on this thread.
+///
+/// The drawable size (pixels) is the engine's screen size: the constructor and every resize
+/// call engine::Screen::SetResolution with it, so cameras and canvases follow the window.
+/// The window's own framebuffer is single-sampled without depth: the renderer draws into
+/// its own (multisampled) framebuffer and copies the result here before `Swap`.
+class Window {
+public:
+    /// Throws PlatformUnavailable (one line, with how to run headless) when there is no
+    /// display or no OpenGL 3.3 core context.
+    explicit Window(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Follows size changes; other events are ignored.
+    void HandleEvent(const SDL_Event& event);
+    /// Shows the finished frame (waits for the display when vsync is on).
+    void Swap();
+
+    int width() const { return width_; }  ///< screen points
+    int height() const { return height_; }
+    int pixelWidth() const { return pixelWidth_; }  ///< drawable pixels (the engine's screen size)
+    int pixelHeight() const { return pixelHeight_; }
+    bool vsync() const { return vsync_; }
+    /// The video driver ("x11", "wayland", "offscreen") and the GL renderer's name.
+    const std::string& videoDriver() const { return videoDriver_; }
+    const std::string& glRenderer() const { return glRenderer_; }
+    SDL_Window* sdlWindow() const { return window_; }
+
+private:
+    void UpdateSize();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    int width_ = 0;
+    int height_ = 0;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    bool vsync_ = false;
+    std::string videoDriver_;
+    std::string glRenderer_;
+};
+
+}  // namespace platform

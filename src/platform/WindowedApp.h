@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "core/Clock.h"
+#include "platform/WindowOptions.h"
+
+namespace engine {
+class Runtime;
+class Presentation;
+}  // namespace engine
+
+namespace platform {
+
+class Window;
+class SdlInput;
+class SdlHaptics;
+class GlRenderer;
+
+/// The game in a window: the window and its GL context, the renderer, the SDL input and
+/// haptics, and the frame loop on the system clock.
+///
+///     return platform::RunWindowed(options, [&](platform::WindowedApp& app) {
+///         arena::Game game(app.clock(), gameOptions);
+///         app.Attach(game.runtime(), game.presentation());
+///         game.LoadScene(0);
+///         return app.Run([&] { game.Frame(); });
+///     });
+///
+/// Attach makes the window's input the presentation's input source, adds the renderer to the
+/// runtime (it draws in OnFrameEnd) and installs the haptics in core::Services. The app must
+/// outlive the runtime it is attached to (as above, where the game lives inside the body), or
+/// Detach first.
+class WindowedApp {
+public:
+    /// Opens everything; throws PlatformUnavailable (no display, no GL 3.3 core, no font).
+    explicit WindowedApp(const WindowOptions& options);
+    ~WindowedApp();
+    WindowedApp(const WindowedApp&) = delete;
+    WindowedApp& operator=(const WindowedApp&) = delete;
+
+    /// The wall clock the runtime should run on.
+    core::RealTimeClock& clock() { return clock_; }
+
+    void Attach(engine::Runtime& runtime, engine::Presentation& presentation);
+    void Detach();
+
+    /// Pumps the window's events and calls `frame` (one runtime frame, which renders) until
+    /// the window closes or Escape is pressed; returns 0. With a screenshot path in the
+    /// options, it stops after `screenshotFrames` frames instead, writes that frame as PNG and
+    /// returns 0, or 1 (with a line on stderr) when the file cannot be written.
+    int Run(const std::function<void()>& frame);
+    /// Frames run by Run so far.
+    int frames() const { return frames_; }
+
+    Window& window() { return *window_; }
+    SdlInput& input() { return *input_; }
+    SdlHaptics& haptics() { return *haptics_; }
+    GlRenderer& renderer() { return *renderer_; }
+
+private:
+    void PumpEvents();
+
+    WindowOptions options_;
+    core::SystemClock clock_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<SdlInput> input_;
+    std::unique_ptr<SdlHaptics> haptics_;
+    std::unique_ptr<GlRenderer> renderer_;
+    engine::Runtime* runtime_ = nullptr;
+    engine::Presentation* presentation_ = nullptr;
+    int frames_ = 0;
+};
+
+/// Makes a WindowedApp and runs `body` with it, returning body's exit status. When the
+/// window cannot be had, prints the one-line reason to stderr ("arena: no display ...; run
+/// headless with ...") and returns 2.
+int RunWindowed(const WindowOptions& options, const std::function<int(WindowedApp&)>& body);
+
+}  // namespace platform

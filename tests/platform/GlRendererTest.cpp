@@ -1,0 +1,208 @@
+// The OpenGL renderer on a real GL context (SDL's offscreen driver unless SDL_VIDEODRIVER
+// says otherwise; Mesa's llvmpipe here): a known scene built in code, drawn, written as PNG,
+// read back and checked pixel by pixel at places the engine's own camera math names. Also
+// the start-up failures that must end with a clear line and exit status 2.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "TempDir.h"
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Presentation.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/TextureLoader.h"
+#include "engine/scene/ProceduralMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "platform/GlRenderer.h"
+#include "platform/PlatformUnavailable.h"
+#include "platform/Window.h"
+#include "platform/WindowedApp.h"
+#include "support/FrameDriver.h"
+
+namespace {
+
+using core::Rgba;
+using core::Vec3;
+
+constexpr Rgba kSky{0.9f, 0.6f, 0.1f, 1.0f};
+constexpr Rgba kQuad{0.8f, 0.1f, 0.1f, 1.0f};
+constexpr Rgba kGlass{1.0f, 1.0f, 1.0f, 0.5f};  // over kQuad: (0.9, 0.55, 0.55)
+constexpr Rgba kBadge{0.1f, 0.8f, 0.2f, 1.0f};
+constexpr Rgba kBar{1.0f, 0.9f, 0.0f, 1.0f};
+
+std::shared_ptr<engine::Material> Flat(const char* shader, Rgba color) {
+    auto m = std::make_shared<engine::Material>();
+    m->shader = shader;
+    m->color = color;
+    return m;
+}
+
+engine::GameObject& Quad(engine::Scene& s, Vec3 position, float size, std::shared_ptr<engine::Material> material) {
+    engine::GameObject& o = s.CreateObject("Quad");
+    o.transform().SetPosition(position);
+    o.transform().SetEulerAngles({90, 0, 0});  // faces up, toward the camera above it
+    o.AddComponent<engine::MeshFilter>().mesh = std::make_shared<engine::Mesh>(engine::MakeQuad({size, size}));
+    o.AddComponent<engine::MeshRenderer>().SetMaterial(std::move(material));
+    return o;
+}
+
+engine::Image& UiImage(engine::Scene& s, engine::GameObject& canvas, Rgba color, core::Vec2 corner, core::Vec2 size) {
+    engine::GameObject& o = s.CreateObject("Image", &canvas);
+    auto& rt = o.AddComponent<engine::RectTransform>();
+    rt.SetAnchorMin(corner);
+    rt.SetAnchorMax(corner);
+    rt.SetPivot(corner);
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition({0, 0});
+    auto& image = o.AddComponent<engine::Image>();
+    image.SetColor(color);
+    return image;
+}
+
+// A camera looking straight down on a red quad under a half-transparent white one, the sky
+// (one colour) around them; a green square in the screen's bottom-left corner and a yellow
+// bar filled to half in the bottom-right one.
+void BuildKnownScene(engine::Scene& s) {
+    auto sky = Flat("Skybox/Gradient", Rgba::White());
+    for (const char* key : {"_TopColor", "_HorizonColor", "_BottomColor"}) sky->SetColor(key, kSky);
+    sky->SetFloat("_Rotation", 123.0f);
+    engine::RenderSettings::SetSkybox(sky);
+
+    engine::GameObject& cam = s.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetEulerAngles({90, 0, 0});
+    cam.AddComponent<engine::Camera>();  // sky clear, 60 degrees, every layer
+
+    Quad(s, {0, -5, 0}, 2.0f, Flat("Unlit/Color", kQuad));
+    Quad(s, {0.5f, -4, 0}, 1.0f, Flat("Unlit/Transparent", kGlass));
+    // On a layer the camera does not draw: must not show.
+    Quad(s, {-0.5f, -3, 0}, 0.5f, Flat("Unlit/Color", Rgba::Black())).SetLayer(5);
+    cam.GetComponent<engine::Camera>()->cullingMask = ~(1 << 5);
+
+    engine::GameObject& canvas = s.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    UiImage(s, canvas, kBadge, {0, 0}, {300, 300});
+    engine::Image& bar = UiImage(s, canvas, kBar, {1, 0}, {400, 200});
+    bar.type = engine::Image::Type::Filled;
+    bar.SetFillAmount(0.5f);
+}
+
+class GlRendererTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        platform::WindowOptions options;
+        options.width = 180;
+        options.height = 320;
+        options.vsync = false;
+        try {
+            window = std::make_unique<platform::Window>(options);
+        } catch (const platform::PlatformUnavailable& e) {
+            GTEST_SKIP() << "no GL context can be created here: " << e.what();
+        }
+    }
+    std::unique_ptr<platform::Window> window;
+};
+
+struct Pixels {
+    std::shared_ptr<engine::Texture> image;
+    Rgba At(float x, float y) const { return image->GetPixel(static_cast<int>(x), static_cast<int>(y)); }
+};
+
+void ExpectColor(Rgba got, Rgba want, const char* where) {
+    constexpr float kTolerance = 2.5f / 255.0f;
+    EXPECT_NEAR(got.r, want.r, kTolerance) << where;
+    EXPECT_NEAR(got.g, want.g, kTolerance) << where;
+    EXPECT_NEAR(got.b, want.b, kTolerance) << where;
+}
+
+TEST_P(GlRendererTest, AKnownSceneComesOutOfTheScreenshotWhereTheCameraPutsIt) {
+    platform::RendererOptions ro;
+    ro.msaaSamples = GetParam();
+    platform::GlRenderer renderer(ro);
+    testing_support::FrameDriver driver;
+    engine::Presentation presentation(driver.runtime);
+    driver.runtime.AddSystem(renderer);
+    driver.runtime.LoadScene("known", BuildKnownScene);
+    driver.Frames(2);
+    driver.runtime.RemoveSystem(renderer);
+    EXPECT_EQ(renderer.samples() > 0, GetParam() > 0);
+
+    platform_test::TempDir dir;
+    const auto file = dir.path() / "frame.png";
+    platform::WriteScreenshot(file);
+    Pixels px{engine::LoadTexture(file.string())};
+    ASSERT_EQ(px.image->width, 180);
+    ASSERT_EQ(px.image->height, 320);
+
+    const engine::Camera& cam = *engine::Camera::main();
+    auto at = [&](Vec3 world) {
+        const Vec3 p = cam.WorldToScreenPoint(world);
+        return px.At(p.x, p.y);
+    };
+    ExpectColor(px.At(2, 318), kSky, "top-left corner: sky");
+    ExpectColor(px.At(90, 250), kSky, "above the quad: sky");
+    ExpectColor(at({-0.6f, -5, -0.6f}), kQuad, "opaque quad");
+    ExpectColor(at({0.6f, -5, 0.85f}), kQuad, "opaque quad, beside the glass");
+    ExpectColor(at({0.6f, -4, 0.2f}), Rgba::Lerp(kQuad, Rgba::White(), 0.5f), "glass blended over the quad");
+    ExpectColor(at({-0.5f, -3, 0}), kQuad, "the culled layer does not show");
+
+    // The canvas scales 1080 x 1920 reference units to 180 x 320 pixels (1 / 6).
+    ExpectColor(px.At(25, 25), kBadge, "UI square, bottom-left");
+    ExpectColor(px.At(55, 5), kSky, "beside the UI square");
+    ExpectColor(px.At(180 - 60, 10), kBar, "filled half of the bar");
+    ExpectColor(px.At(180 - 10, 10), kSky, "empty half of the bar");
+}
+
+INSTANTIATE_TEST_SUITE_P(Antialiasing, GlRendererTest, ::testing::Values(0, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Off") : "Samples" + std::to_string(info.param);
+                         });
+
+TEST(GlRendererStartUp, AMissingFontIsOneLineSayingWhatIsMissingAndHowToRunHeadless) {
+    platform::RendererOptions ro;
+    ro.fontDir = "/no/such/fonts";
+    try {
+        platform::GlRenderer renderer(ro);
+        FAIL() << "expected PlatformUnavailable";
+    } catch (const platform::PlatformUnavailable& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("/no/such/fonts/DejaVuSans.ttf"), std::string::npos) << what;
+        EXPECT_NE(what.find("arena sim"), std::string::npos) << what;
+        EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+}
+
+TEST(GlRendererStartUp, NoDisplayEndsWithExitStatus2AndTheReasonOnStderr) {
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    bool ran = false;
+    testing::internal::CaptureStderr();
+    const int status = platform::RunWindowed({}, [&](platform::WindowedApp&) {
+        ran = true;
+        return 0;
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (before != nullptr) {
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    EXPECT_EQ(status, 2);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(err.rfind("arena: no display", 0), 0u) << err;
+    EXPECT_NE(err.find("arena sim"), std::string::npos) << err;
+}
+
+}  // namespace
