@@ -279,7 +279,9 @@ def pedestrian_template():
 # ---- the HUD --------------------------------------------------------------------------------
 
 def board_row(name, y, active=True):
-    return ui(name, (1, 1), (1, 1), pos=(-200, y), size=(380, 64), components=[image("#ffffff", color="#ffffff99")],
+    # Right-aligned at x = 0: the board shifts a row left by its total (x = -total / 50).
+    return ui(name, (1, 1), (1, 1), pos=(-10, y), size=(380, 64), pivot=(1, 0.5),
+              components=[image("#ffffff", color="#ffffff99")],
               children=[ui("Text", (0, 0), (1, 1), components=[text("0pts. - ", 30, "#ffffff", "MiddleLeft")])],
               active=active)
 
@@ -413,9 +415,11 @@ def level(index, bots, seed, prop_layout, routes):
                             "transform": {"position": [round(radius * math.cos(angle), 2), 0,
                                                        round(radius * math.sin(angle), 2)]}})
 
+    # The bots live inside the map, so they turn with it; their badges turn back by the
+    # round's heading and read the right way round whatever way the map was turned.
     environment = obj("Environment", children=[
         floor, obj("Walls", children=walls), obj("Props", children=props), obj("Grass", children=grass),
-        obj("RouteEnds", children=ends)])
+        obj("RouteEnds", children=ends), obj("Bots", children=bot_objects, active=False)])
     managers = obj("Managers", [
         comp("GameManager", _Player="Player", _GrassPool="Pools/Grass", _SparkFxPool="Pools/Sparks",
              _Arrow={"template": "templates/Arrow.json"}, _CanvasArrows="Canvas/Arrows", _IntroScreen="Canvas/IntroScreen",
@@ -424,7 +428,7 @@ def level(index, bots, seed, prop_layout, routes):
              _SpawnLocations="SpawnPoints", _LoadingScreen="Canvas/LoadingScreen", _Environment="Environment",
              _PoorGuys="Pedestrians", _LeaderBoardGo="Canvas/LeaderBoard", _FinalLeaderBoardGo="Canvas/EndScreen"),
         comp("Preferences", _ScenesAmount=2), comp("Level"),
-        comp("EnemyManager", _EnemiesTrans="Bots", _Colors=PALETTE),
+        comp("EnemyManager", _EnemiesTrans="Environment/Bots", _Colors=PALETTE),
         comp("PlayerInfoPicker", countries=[f"flags/{n}" for n in FLAG_NAMES]),
         comp("TouchDragController", _Player={"path": "Player", "component": "CharacterController"})])
     pools = obj("Pools", children=[
@@ -437,7 +441,6 @@ def level(index, bots, seed, prop_layout, routes):
         managers, camera, environment,
         obj("SpawnPoints", children=[obj(f"Spawn {k + 1}", position=(x, 0, z)) for k, (x, z) in enumerate(spawns)]),
         {"template": "templates/Player.json", "name": "Player", "transform": {"position": [0, 0, 0]}},
-        obj("Bots", children=bot_objects, active=False),
         obj("Pedestrians", children=pedestrians),
         pools, hud()]}
     write(f"scenes/Level{index}.json", scene)

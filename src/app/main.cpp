@@ -1,6 +1,5 @@
-// The game's entry point. Until the window exists it runs the runtime headless on an empty
-// scene for a few frames and says so; `arena check` validates scene data; `arena sim` plays
-// whole rounds headless with an autopilot.
+// The game's entry point: with no sub-command it plays in a window (from the stored progress);
+// `arena check` validates scene data; `arena sim` plays whole rounds headless with an autopilot.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -14,9 +13,16 @@
 
 #include "core/Clock.h"
 #include "engine/Runtime.h"
+#include "core/Random.h"
 #include "engine/Time.h"
 #include "engine/scene/AssetsFolder.h"
 #include "app/Autopilot.h"
+#include "app/AutopilotPlayer.h"
+#include "app/Game.h"
+#include "engine/render/Presentation.h"
+#include "engine/render/Screen.h"
+#include "platform/DataDirectory.h"
+#include "platform/WindowedApp.h"
 #include "app/GameComponents.h"
 #include "app/Simulator.h"
 #include "engine/scene/SceneCheck.h"
@@ -134,8 +140,20 @@ struct SimCommand {
 
 int main(int argc, char** argv) {
     CLI::App app{"arena: a 3D arena game for touch screens"};
-    int frames = 60;
-    app.add_option("--frames", frames, "frames to run")->check(CLI::PositiveNumber);
+    platform::WindowOptions window;
+    int frames = 1;
+    std::string screenshot;
+    std::string autopilot;
+    std::uint64_t seed = 1;
+    std::string dataDir;
+    app.add_option("--width", window.width, "window width in screen points")->check(CLI::Range(160, 8192))->capture_default_str();
+    app.add_option("--height", window.height, "window height in screen points")->check(CLI::Range(160, 8192))->capture_default_str();
+    app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
+    app.add_option("--screenshot", screenshot, "run --frames frames, write the last one to FILE as PNG and exit");
+    app.add_option("--frames", frames, "frames to run before the screenshot")->check(CLI::PositiveNumber)->capture_default_str();
+    app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek");
+    app.add_option("--seed", seed, "seeds the game's shared random generator")->capture_default_str();
+    app.add_option("--data-dir", dataDir, "where the stored progress lives (default: $XDG_DATA_HOME/arena)");
     std::string assetsDir;
     app.add_option("--assets", assetsDir, "the assets folder (default: $ARENA_ASSETS, beside the binary, or the source tree)");
     std::vector<std::string> checkFiles;
@@ -172,15 +190,37 @@ int main(int argc, char** argv) {
         return engine::CheckSceneFiles(checkFiles, assets, std::cout);
     }
 
-    core::ManualClock clock;
-    engine::Runtime runtime(clock);
-    runtime.LoadScene("empty", nullptr);
-    for (int i = 0; i < frames; ++i) {
-        clock.Advance(1.0 / 60.0);
-        runtime.RunFrame();
+    std::optional<arena::AutopilotMode> mode;
+    if (!autopilot.empty()) {
+        mode = arena::ParseAutopilotMode(autopilot);
+        if (!mode) {
+            std::fprintf(stderr, "arena: --autopilot must be none, wander or seek, not '%s'\n", autopilot.c_str());
+            return 2;
+        }
     }
-    std::printf("arena: ran %d headless frames of an empty scene (game time %.3f s); "
-                "the playable scenes and the window are not built yet\n",
-                frames, engine::Time::timeAsDouble());
-    return 0;
+    window.screenshotPath = screenshot;
+    window.screenshotFrames = frames;
+    core::Random::Shared().Seed(seed);
+    return platform::RunWindowed(window, [&](platform::WindowedApp& windowed) {
+        arena::GameOptions options;
+        if (!assetsDir.empty()) options.assets = assetsDir;
+        options.dataDir = platform::DataDirectory(dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir));
+        std::unique_ptr<arena::AutopilotPlayer> pilot;
+        if (mode) pilot = std::make_unique<arena::AutopilotPlayer>(*mode, seed ^ 0x9e3779b97f4a7c15ull);
+        try {
+            arena::Game game(windowed.clock(), options);
+            windowed.Attach(game.runtime(), game.presentation());
+            if (pilot) game.SetInputSource(&pilot->input());
+            game.LoadScene(0);
+            const int status = windowed.Run([&] {
+                if (pilot) pilot->BeforeFrame();
+                game.Frame();
+            });
+            windowed.Detach();
+            return status;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "arena: %s\n", e.what());
+            return 1;
+        }
+    });
 }

@@ -324,10 +324,10 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
 }
 
 const RoundEnd kRoundEnds[] = {
-    {"StandingStillRunsOutOfTime", arena::AutopilotMode::None, 11, 1},
-    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 21, 2},
-    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 7, 2},
-    {"SeekingWins", arena::AutopilotMode::Seek, 16, 0},
+    {"StandingStillRunsOutOfTime", arena::AutopilotMode::None, 2, 1},
+    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 1, 2},
+    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 1, 2},
+    {"SeekingWins", arena::AutopilotMode::Seek, 1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimRoundEnds, testing::ValuesIn(kRoundEnds),
                          [](const testing::TestParamInfo<RoundEnd>& info) { return std::string(info.param.name); });
@@ -340,7 +340,7 @@ TEST(Sim, AFreshStoreStartsAtLevelZeroAndTheNextButtonAfterAWinOpensLevelOne) {
     const std::string savedXdg = oldXdg != nullptr ? oldXdg : "";
     ::setenv("XDG_DATA_HOME", home.c_str(), 1);
     arena::SimOptions options;
-    options.seed = 3;
+    options.seed = 1;
     options.rounds = 2;
     const Simulated s = Simulate(options, dir);
     if (oldXdg != nullptr) {
@@ -353,7 +353,7 @@ TEST(Sim, AFreshStoreStartsAtLevelZeroAndTheNextButtonAfterAWinOpensLevelOne) {
     ASSERT_EQ(s.status, 0);
     ASSERT_EQ(s.rounds.size(), 2u);
     EXPECT_EQ(s.rounds[0]["level"], 0);
-    ASSERT_EQ(s.rounds[0]["endCode"], 0) << "seed 3 no longer wins the first round: " << s.rounds[0].dump();
+    ASSERT_EQ(s.rounds[0]["endCode"], 0) << "seed 1 no longer wins the first round: " << s.rounds[0].dump();
     EXPECT_EQ(s.rounds[1]["level"], 1);
     EXPECT_EQ(s.rounds[1]["round"], 2);
     ExpectWellFormedTrace(s.trace);
