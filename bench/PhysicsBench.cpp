@@ -395,5 +395,4 @@ void BM_PhysicsActivateFragments(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsActivateFragments)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-
 }  // namespace
