@@ -242,8 +242,8 @@ const Rigidbody* ExpectedBody(const Collider& c) {
     return nullptr;
 }
 
-// Every body and every collider joining costs the broadphase one proxy and about two tree
-// nodes; these many are kept ready per object that may join.
+// Every body and every collider of its own joining costs the broadphase one proxy and about
+// two tree nodes (a compound child costs two nodes of its body's tree instead).
 constexpr int kNodesPerObject = 2;
 
 }  // namespace
@@ -461,9 +461,10 @@ void WorldImpl::PrepareNewcomers(const Scene& scene) {
     world_->getCollisionObjectArray().reserve(static_cast<int>(colliders + bodies));
     world_->getNonStaticRigidBodies().reserve(static_cast<int>(bodies));
     world_->getSimulationIslandManager()->getUnionFind().allocate(static_cast<int>(colliders + bodies));
-    const int objects = static_cast<int>(colliders + bodies);
-    BulletMemory::Reserve(sizeof(btDbvtProxy), objects);
-    BulletMemory::Reserve(sizeof(btDbvtNode), kNodesPerObject * objects);
+    // Broadphase blocks kept ready for everything not in the Bullet world yet.
+    const int joining = static_cast<int>(colliders + bodies - ownObjects_.size()) - bodiesInWorld;
+    BulletMemory::Reserve(sizeof(btDbvtProxy), joining);
+    BulletMemory::Reserve(sizeof(btDbvtNode), kNodesPerObject * joining);
 }
 
 void WorldImpl::PrepareBody(Rigidbody& rb) {
