@@ -37,16 +37,19 @@ void* malloc(std::size_t size) {
 
 void* calloc(std::size_t n, std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (arena_alloc_trap) arena_alloc_hit();
     return __libc_calloc(n, size);
 }
 
 void* realloc(void* p, std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (arena_alloc_trap) arena_alloc_hit();
     return __libc_realloc(p, size);
 }
 
 void* memalign(std::size_t alignment, std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (arena_alloc_trap) arena_alloc_hit();
     return __libc_memalign(alignment, size);
 }
 

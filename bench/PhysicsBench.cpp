@@ -1,4 +1,5 @@
-// One fixed step of a full arena, with and without our component layer, and ray casts in it.
+// One fixed step of a full arena, with and without our component layer, ray casts in it, and
+// breakable props whose fragments join the running scene and leave it again.
 //
 // The arena: a 60 × 60 floor and four walls, 150 static props, 300 grass tufts (static
 // triggers) and 29 characters (a body on the root with rotation locked, a capsule on child 0)
@@ -17,9 +18,11 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/ProceduralMesh.h"
 
 namespace {
 
@@ -257,5 +260,139 @@ void BM_RaycastAllArena(benchmark::State& state) {
     state.counters["allocs_per_ray"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RaycastAllArena)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ---- breakable props ----
+//
+// A floor and 16 props on a grid, each a solid box with an inactive cut model of 8 pieces under
+// it (a Rigidbody and a convex MeshCollider per piece, the mesh taken from the piece's object
+// when the collider awakes, as the game's renderer hands it over). One iteration breaks one
+// prop the way the game does (main collider off, cut model on, an explosion on every piece),
+// lets the pieces fly and settle for 30 steps, then switches the cut model off again and puts
+// the pieces back. After a first pass over every prop, nothing in a break allocates.
+
+/// The mesh a piece's renderer would draw (the game's MeshFilter, here without rendering).
+class PieceMesh : public engine::Component {
+public:
+    std::shared_ptr<engine::Mesh> mesh;
+};
+
+std::shared_ptr<engine::Mesh> PieceMeshOf(const engine::GameObject& o) {
+    const PieceMesh* m = o.GetComponent<PieceMesh>();
+    return m != nullptr ? m->mesh : nullptr;
+}
+
+constexpr int kBreakables = 16;
+constexpr int kStepsPerBreak = 30;
+
+struct Breakable {
+    engine::BoxCollider* main = nullptr;
+    engine::GameObject* cut = nullptr;
+    std::vector<engine::Rigidbody*> bodies;
+    std::vector<engine::MeshCollider*> colliders;
+    std::vector<core::Vec3> starts;
+};
+
+struct BreakableScene {
+    core::ManualClock clock;
+    engine::Runtime runtime{clock};
+    engine::PhysicsWorld world{runtime};
+    std::vector<Breakable> props;
+    int joined = 0;      // bodies in the physics scene during the last break
+    float travel = 0.0f;  // how far its pieces flew, on average (m)
+
+    BreakableScene() {
+        engine::MeshCollider::SetObjectMeshSource(&PieceMeshOf);
+        std::vector<std::shared_ptr<engine::Mesh>> meshes;
+        std::vector<core::Vec3> centres;
+        for (engine::MeshFragment& f : engine::CutBox({1.2f, 2.0f, 1.2f}, 2, 2, 2, 0.4f, 7)) {
+            meshes.push_back(std::make_shared<engine::Mesh>(std::move(f.mesh)));
+            centres.push_back(f.center);
+        }
+        props.resize(kBreakables);
+        runtime.LoadScene("breakables", [&](engine::Scene& s) {
+            engine::GameObject& floor = s.CreateObject("Floor");
+            floor.transform().SetPosition({0, -0.5f, 0});
+            floor.AddComponent<engine::BoxCollider>().SetSize({40, 1, 40});
+            for (int i = 0; i < kBreakables; ++i) {
+                Breakable& b = props[static_cast<std::size_t>(i)];
+                engine::GameObject& root = s.CreateObject("Prop");
+                root.transform().SetPosition({-12.0f + 8.0f * static_cast<float>(i % 4), 1.0f,
+                                              -12.0f + 8.0f * static_cast<float>(i / 4)});
+                b.main = &root.AddComponent<engine::BoxCollider>();
+                b.main->SetSize({1.2f, 2.0f, 1.2f});
+                b.cut = &s.CreateObject("Cut", &root);
+                b.cut->SetActive(false);
+                for (std::size_t k = 0; k < meshes.size(); ++k) {
+                    engine::GameObject& piece = s.CreateObject("Piece", b.cut);
+                    piece.transform().SetLocalPosition(centres[k]);
+                    piece.AddComponent<PieceMesh>().mesh = meshes[k];
+                    b.bodies.push_back(&piece.AddComponent<engine::Rigidbody>());
+                    b.colliders.push_back(&piece.AddComponent<engine::MeshCollider>());
+                    b.colliders.back()->SetConvex(true);
+                    b.starts.push_back(centres[k]);
+                }
+            }
+        });
+        for (int i = 0; i < 10; ++i) Frame();
+    }
+    ~BreakableScene() { engine::MeshCollider::SetObjectMeshSource(nullptr); }
+
+    void Frame() {
+        clock.Advance(kStep);
+        runtime.RunFrame();
+    }
+
+    void Break(Breakable& b) {
+        const core::Vec3 hit = b.main->transform().position() + core::Vec3{0.6f, 0.0f, 0.0f};
+        b.main->SetEnabled(false);
+        b.cut->SetActive(true);
+        for (engine::Rigidbody* body : b.bodies) body->AddExplosionForce(600.0f, hit, 3.0f, 0.0f, engine::ForceMode::Force);
+        for (int i = 0; i < kStepsPerBreak; ++i) Frame();
+        joined = world.bodyCount();
+        travel = 0.0f;
+        for (std::size_t k = 0; k < b.bodies.size(); ++k) {
+            travel += (b.bodies[k]->transform().localPosition() - b.starts[k]).Length() / static_cast<float>(b.bodies.size());
+        }
+        for (engine::MeshCollider* c : b.colliders) c->SetEnabled(false);
+        Frame();
+        b.cut->SetActive(false);
+        // Back together for the next time round.
+        for (std::size_t k = 0; k < b.bodies.size(); ++k) {
+            engine::Transform& t = b.bodies[k]->transform();
+            t.SetLocalPosition(b.starts[k]);
+            t.SetLocalRotation(core::Quat::Identity());
+            b.bodies[k]->SetVelocity({});
+            b.bodies[k]->SetAngularVelocity({});
+            b.colliders[k]->SetEnabled(true);
+        }
+        b.main->SetEnabled(true);
+        Frame();
+    }
+};
+
+void BM_PhysicsActivateFragments(benchmark::State& state) {
+    BreakableScene scene;
+    // The first break of every prop: registration of its prepared pieces.
+    const std::uint64_t firstBefore = bench::AllocationCount();
+    for (Breakable& b : scene.props) scene.Break(b);
+    const std::uint64_t firstPass = bench::AllocationCount() - firstBefore;
+    std::uint64_t allocations = 0;
+    std::int64_t breaks = 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = bench::AllocationCount();
+        scene.Break(scene.props[next]);
+        allocations += bench::AllocationCount() - before;
+        next = (next + 1) % scene.props.size();
+        ++breaks;
+    }
+    state.counters["allocs_per_activation"] = breaks > 0 ? static_cast<double>(allocations) / static_cast<double>(breaks) : 0.0;
+    state.counters["first_pass_allocs"] = static_cast<double>(firstPass);
+    state.counters["pieces_per_activation"] = static_cast<double>(scene.props[0].bodies.size());
+    state.counters["bodies_joined"] = scene.joined;
+    state.counters["piece_travel_m"] = scene.travel;
+    state.counters["steps_per_activation"] = kStepsPerBreak + 2;
+}
+BENCHMARK(BM_PhysicsActivateFragments)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -13,6 +13,7 @@ Scene::Scene(Runtime& runtime, std::string name) : runtime_(&runtime), name_(std
     }
     pendingStarts_.reserve(256);
     startBatch_.reserve(256);
+    doomedObjects_.reserve(256), doomedComponents_.reserve(256);  // a destroy in play must not allocate
 }
 
 Scene::~Scene() {
@@ -318,6 +319,9 @@ void Scene::FlushDestroyed() {
         std::vector<GameObject*> objs;
         objs.swap(doomedObjects_);
         for (GameObject* o : objs) DestroyNow(*o);
+        // Hand the lists' room back, so the next destroy does not allocate.
+        if (doomedComponents_.empty()) (comps.clear(), doomedComponents_.swap(comps));
+        if (doomedObjects_.empty()) (objs.clear(), doomedObjects_.swap(objs));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsInternals.h"
 
@@ -33,7 +34,7 @@ struct BareWorld::Impl {
     }
 };
 
-BareWorld::BareWorld() : impl_(std::make_unique<Impl>()) {
+BareWorld::BareWorld() : impl_((physics_detail::BulletMemory::Install(), std::make_unique<Impl>())) {
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
     impl_->world.setForceUpdateAllAabbs(false);
 }

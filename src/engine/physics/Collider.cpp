@@ -16,11 +16,18 @@ physics_detail::WorldImpl* Collider::World() {
     return w != nullptr ? &w->impl() : nullptr;
 }
 
+// The world prepares a new collider at the end of the frame (or of the scene load) if it is
+// not enabled by then, so enabling it later costs nothing.
+Collider::Collider(ColliderKind kind) : kind_(kind) {
+    if (auto* w = World()) w->AddNewcomer(*this);
+}
+
 Collider::~Collider() {
+    auto* w = World();
+    if (w == nullptr) return;
+    w->ForgetNewcomer(*this);
     // Normally OnDestroy has run; this covers a component that never got it.
-    if (record_ != nullptr) {
-        if (auto* w = World()) w->ColliderDestroyed(*this);
-    }
+    if (record_ != nullptr || prepared_ != nullptr) w->ColliderDestroyed(*this);
 }
 
 void Collider::OnEnable() {
@@ -33,12 +40,12 @@ void Collider::OnDisable() {
 }
 
 void Collider::OnDestroy() {
-    if (record_ == nullptr) return;
+    if (record_ == nullptr && prepared_ == nullptr) return;
     if (auto* w = World()) w->ColliderDestroyed(*this);
 }
 
 void Collider::MarkShapeChanged() {
-    if (record_ == nullptr) return;
+    if (record_ == nullptr && prepared_ == nullptr) return;
     if (auto* w = World()) w->ColliderChanged(*this);
 }
 

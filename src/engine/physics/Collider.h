@@ -58,7 +58,7 @@ public:
     void OnDestroy();
 
 protected:
-    explicit Collider(ColliderKind kind) : kind_(kind) {}
+    explicit Collider(ColliderKind kind);
 
     /// Call after a shape parameter changed; the shape is rebuilt before the next step or query.
     void MarkShapeChanged();
@@ -84,6 +84,9 @@ private:
     float friction_ = 0.6f;
     float bounciness_ = 0.0f;
     physics_detail::ColliderRecord* record_ = nullptr;  // owned by the physics world
+    // Made at scene load for a collider not enabled yet (its shape and Bullet object built
+    // then), and taken up as record_ when it is first enabled.
+    physics_detail::ColliderRecord* prepared_ = nullptr;
 };
 
 }  // namespace engine

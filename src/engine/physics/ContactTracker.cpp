@@ -53,13 +53,15 @@ template <class F> void ForEachReceiver(GameObject& object, F&& visit) {
 
 }  // namespace
 
+// Sized for a round in which props and characters break into piles of fragments (up to about
+// 2000 touching points and 1000 pairs in a step), with room to spare.
 ContactTracker::ContactTracker() {
-    raw_.reserve(1024);
-    pairs_.reserve(512);
-    nextPairs_.reserve(512);
-    points_.reserve(2048);
-    triggerEvents_.reserve(256);
-    collisionEvents_.reserve(512);
+    raw_.reserve(3072);
+    pairs_.reserve(1536);
+    nextPairs_.reserve(1536);
+    points_.reserve(6144);
+    triggerEvents_.reserve(512);
+    collisionEvents_.reserve(1536);
 }
 
 void ContactTracker::Clear() {

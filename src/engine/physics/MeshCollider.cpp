@@ -12,7 +12,13 @@ void MeshCollider::SetObjectMeshSource(MeshSource source) { gObjectMeshSource = 
 
 void MeshCollider::Awake() {
     if (!sharedMesh_ && gObjectMeshSource != nullptr) sharedMesh_ = gObjectMeshSource(gameObject());
+    awoken_ = true;
     if (convex_) WarmHull();
+}
+
+std::shared_ptr<Mesh> MeshCollider::physicsMesh() const {
+    if (sharedMesh_ || awoken_ || gObjectMeshSource == nullptr) return sharedMesh_;
+    return gObjectMeshSource(gameObject());
 }
 
 void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
@@ -30,8 +36,9 @@ void MeshCollider::SetConvex(bool convex) {
 
 void MeshCollider::WarmHull() const {
     // A problem with the mesh is reported when the collider joins the scene, naming it.
-    if (!sharedMesh_) return;
-    if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl().PrepareHull(sharedMesh_);
+    PhysicsWorld* w = PhysicsWorld::Current();
+    if (w == nullptr) return;
+    if (const std::shared_ptr<Mesh> mesh = physicsMesh()) w->impl().PrepareHull(mesh);
 }
 
 }  // namespace engine

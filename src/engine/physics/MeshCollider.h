@@ -23,7 +23,8 @@ public:
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);
     bool convex() const { return convex_; }
     /// Making it convex builds the mesh's hull now (if not cached yet), so a hull is never
-    /// built in the middle of a round when the collider is first enabled.
+    /// built in the middle of a round when the collider is first enabled. Before the collider
+    /// awakes that is the mesh it will take from its object (see SetObjectMeshSource).
     void SetConvex(bool convex);
 
     /// Where a mesh collider without a mesh takes one from when it awakes: the object's own
@@ -40,10 +41,15 @@ public:
     }
 
 private:
+    friend class physics_detail::WorldImpl;
+
+    /// The mesh the shape is made of: the shared mesh, or before Awake the one Awake will take.
+    std::shared_ptr<Mesh> physicsMesh() const;
     void WarmHull() const;
 
     std::shared_ptr<Mesh> sharedMesh_;
     bool convex_ = false;
+    bool awoken_ = false;
 };
 
 }  // namespace engine

@@ -18,9 +18,11 @@
 
 namespace engine {
 class Collider;
+class Component;
 class GameObject;
 class Rigidbody;
 class Runtime;
+class Scene;
 class Transform;
 }  // namespace engine
 
@@ -76,6 +78,7 @@ struct ColliderRecord {
     bool badPoseReported = false;  // a non-finite transform was reported once
     std::unique_ptr<btCollisionShape> shape;
     core::Vec3 builtScale{};
+    const Mesh* builtMesh = nullptr;  // mesh colliders: the mesh the shape was made of
     bool builtTrigger = false;
     BodyRecord* body = nullptr;    // the body it is part of (compound child or attached trigger)
     int childIndex = -1;           // index in the body's compound; -1 with an object of its own
@@ -151,6 +154,14 @@ public:
     void PrepareQuery();
     /// Drops every record (the scene is going) and starts a fresh Bullet world.
     void Clear();
+    /// Colliders and bodies made since the last PrepareNewcomers (their constructors report
+    /// here; their destructors take themselves off).
+    void AddNewcomer(Component& c);
+    void ForgetNewcomer(const Component& c);
+    /// For every newcomer of `scene` that has not joined the physics scene (on an inactive
+    /// object, or disabled): makes its record, shape and Bullet object now, so that enabling it
+    /// mid-round allocates nothing. Nothing joins until it is enabled.
+    void PrepareNewcomers(const Scene& scene);
 
     // ---- queries ----
     bool Raycast(core::Vec3 origin, core::Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask, bool triggers);
@@ -175,6 +186,14 @@ private:
     void ClearRecords();
     ColliderRecord& RecordFor(Collider& c);
     BodyRecord& RecordFor(Rigidbody& rb);
+    std::unique_ptr<BodyRecord> MakeBodyRecord(Rigidbody& rb) const;
+    void InitBody(BodyRecord& b) const;
+    void PrepareBody(Rigidbody& rb);
+    void PrepareCollider(Collider& c);
+    void PrebuildShape(ColliderRecord& r);
+    bool ShapeFits(const ColliderRecord& r, core::Vec3 scale) const;
+    /// The mesh a collider's shape is made of (mesh colliders only).
+    static std::shared_ptr<Mesh> MeshOf(const Collider& c);
     void Queue(ColliderRecord& r);
     void Queue(BodyRecord& b);
     void ProcessBody(BodyRecord& b);
@@ -195,6 +214,7 @@ private:
 
     Pose WorldPose(const ColliderRecord& r) const;
     Pose PoseInBody(const ColliderRecord& r, const BodyRecord& b) const;
+    Pose PoseInBody(const ColliderRecord& r, const Transform& bodyTransform) const;
     void SyncTransforms();
     void ApplyUserVelocities(float dt);
     void WriteBack();
@@ -213,6 +233,11 @@ private:
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // registration order
     std::vector<std::unique_ptr<BodyRecord>> bodies_;         // registration order
+    // Made by PrepareScene and not enabled yet (any order); moved to the lists above when
+    // first enabled, which have room reserved for them.
+    std::vector<std::unique_ptr<ColliderRecord>> preparedColliders_;
+    std::vector<std::unique_ptr<BodyRecord>> preparedBodies_;
+    std::vector<Component*> newcomers_;  // colliders and bodies not looked at yet
     std::vector<ColliderRecord*> ownObjects_;                 // colliders with an object in the world
     // Static objects that moved or joined since the last step: awake for one step, so that
     // they meet sleeping bodies too (a pedestrian's trigger reaching a resting character).

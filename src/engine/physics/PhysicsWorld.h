@@ -32,6 +32,11 @@ class WorldImpl;
 ///
 /// Queries see the physics scene as the last step left it (plus colliders and bodies that
 /// joined or left since); a transform moved after the step is picked up by the next step.
+///
+/// Joining and leaving allocate nothing once a round runs: a collider or body that is not
+/// enabled by the end of the scene load (or of the frame it was made in) gets its shape,
+/// convex hull and Bullet object then, and keeps them while it is out of the scene; Bullet's
+/// own blocks are recycled (BulletMemory).
 /// Colliders and bodies that were already awake when this world was made are not in it:
 /// make the world first. A collider moved under another body by re-parenting keeps its old
 /// body until it is disabled and enabled again.
@@ -67,6 +72,12 @@ public:
     // ---- RuntimeSystem ----
     void OnFixedStep(double dt) override;
     void OnSceneUnloading(Scene& scene) override;
+    /// Builds the records, shapes, hulls and Bullet objects of colliders and bodies made since
+    /// the last call that are not enabled yet (fragments on an inactive object, say), so that
+    /// enabling them in a running round allocates nothing.
+    void OnSceneLoaded(Scene& scene) override;
+    /// The same for those made during the frame.
+    void OnFrameEnd() override;
 
 private:
     friend class Collider;

@@ -19,10 +19,16 @@ physics_detail::WorldImpl* Rigidbody::World() {
     return w != nullptr ? &w->impl() : nullptr;
 }
 
+// Like a collider, a new body is prepared at the end of the frame if it is not enabled by then.
+Rigidbody::Rigidbody() {
+    if (auto* w = World()) w->AddNewcomer(*this);
+}
+
 Rigidbody::~Rigidbody() {
-    if (record_ != nullptr) {
-        if (auto* w = World()) w->BodyDestroyed(*this);
-    }
+    auto* w = World();
+    if (w == nullptr) return;
+    w->ForgetNewcomer(*this);
+    if (record_ != nullptr || prepared_ != nullptr) w->BodyDestroyed(*this);
 }
 
 void Rigidbody::OnEnable() {
@@ -49,7 +55,7 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::OnDestroy() {
-    if (record_ == nullptr) return;
+    if (record_ == nullptr && prepared_ == nullptr) return;
     if (auto* w = World()) w->BodyDestroyed(*this);
 }
 

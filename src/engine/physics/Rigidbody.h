@@ -54,6 +54,7 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 /// Non-finite arguments (NaN, inf) are rejected with an error line naming the object.
 class Rigidbody final : public Component {
 public:
+    Rigidbody();
     ~Rigidbody() override;
 
     /// Kilograms, > 0.
@@ -143,6 +144,9 @@ private:
     core::Vec3 restAngularVelocity_{};
 
     physics_detail::BodyRecord* record_ = nullptr;  // owned by the physics world
+    // Made at scene load for a body not enabled yet (its Bullet body built then), and taken up
+    // as record_ when it is first enabled.
+    physics_detail::BodyRecord* prepared_ = nullptr;
 };
 
 }  // namespace engine

@@ -146,7 +146,8 @@ void ShapeCache::BuildTriangles(MeshEntry& e) {
     e.tree = std::make_unique<btBvhTriangleMeshShape>(e.array.get(), true, true);
 }
 
-std::unique_ptr<btCollisionShape> ShapeCache::Build(const Collider& collider, core::Vec3 scale, std::string& problem) {
+std::unique_ptr<btCollisionShape> ShapeCache::Build(const Collider& collider, core::Vec3 scale,
+                                                    const std::shared_ptr<Mesh>& mesh, std::string& problem) {
     const core::Vec3 s = Abs(scale);
     if (!s.IsFinite()) {
         problem = "the object's scale is not finite";
@@ -183,7 +184,7 @@ std::unique_ptr<btCollisionShape> ShapeCache::Build(const Collider& collider, co
         }
         case ColliderKind::Mesh: {
             const auto& m = static_cast<const MeshCollider&>(collider);
-            if (!m.sharedMesh()) {
+            if (!mesh) {
                 problem = "it has no mesh";
                 return nullptr;
             }
@@ -191,7 +192,7 @@ std::unique_ptr<btCollisionShape> ShapeCache::Build(const Collider& collider, co
                 problem = "the object's scale is zero along an axis";
                 return nullptr;
             }
-            MeshEntry& e = EntryFor(m.sharedMesh());
+            MeshEntry& e = EntryFor(mesh);
             if (m.convex()) {
                 BuildHull(e);
                 if (!e.hullProblem.empty()) {

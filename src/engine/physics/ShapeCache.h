@@ -30,8 +30,10 @@ public:
     ShapeCache& operator=(const ShapeCache&) = delete;
 
     /// The shape of `collider` at `scale` (its object's world scale), or null with `problem`
-    /// set to a sentence saying why not.
-    std::unique_ptr<btCollisionShape> Build(const Collider& collider, core::Vec3 scale, std::string& problem);
+    /// set to a sentence saying why not. A mesh collider's shape is made of `mesh` (its own
+    /// mesh, or the one it will take when it awakes); other kinds ignore it.
+    std::unique_ptr<btCollisionShape> Build(const Collider& collider, core::Vec3 scale,
+                                            const std::shared_ptr<Mesh>& mesh, std::string& problem);
     /// Builds and caches the hull of `mesh` now; returns the problem, empty when usable.
     std::string PrepareHull(const std::shared_ptr<Mesh>& mesh);
     void Clear();
