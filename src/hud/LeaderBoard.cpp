@@ -24,6 +24,7 @@ void LeaderBoard::Prepare() {
         row.rect = row.go->GetComponent<engine::RectTransform>();
         row.image = row.go->GetComponent<engine::Image>();
         row.text.reserve(64);
+        if (row.textField != nullptr) row.textField->Reserve(64);
     }
     StartRoutine(UpdateBoard());
 }

@@ -11,6 +11,16 @@
 namespace arena {
 namespace {
 
+// The one-entry parameter map of the round events, kept so a report allocates no map node.
+const core::AppEventParameters& LevelParameters(int level) {
+    static core::AppEventParameters parameters{{"level", 0}};
+    parameters.find("level")->second = level;
+    return parameters;
+}
+
+}  // namespace
+namespace {
+
 constexpr std::string_view kGameAnalytics = "gameAnalytics";
 constexpr std::string_view kAppEvents = "appEvents";
 
@@ -77,44 +87,46 @@ std::string AnalyticsManager::ProgressionName(int level) {
 
 void AnalyticsManager::Initialize() {
     m_savedEvents = {};
+    m_savedEvents.reserve(16);
     ReportInitialize(kAppEvents);
     core::Services::AppEvents().Initialize(&AnalyticsManager::SendSavedEvents);
     ReportInitialize(kGameAnalytics);
     core::Services::GameAnalytics().Initialize();
 }
 
-void AnalyticsManager::LogOrQueue(const std::string& name, std::optional<core::AppEventParameters> params) {
+void AnalyticsManager::LogOrQueue(const std::string& name, const core::AppEventParameters* params) {
     core::AppEventService& appEvents = core::Services::AppEvents();
     if (appEvents.IsInitialized()) {
-        SendAppEvent(appEvents, name, params ? &*params : nullptr);
+        SendAppEvent(appEvents, name, params);
     } else {
-        m_savedEvents.push_back(SavedEvent{name, std::move(params)});
+        // Only a queued event keeps a copy of its parameters.
+        m_savedEvents.push_back(SavedEvent{name, params != nullptr ? std::optional(*params) : std::nullopt});
     }
 }
 
 void AnalyticsManager::FireRoundStartEvent(int level) {
     Progression(core::ProgressionStatus::Start, ProgressionName(level));
-    LogOrQueue("levelStart", core::AppEventParameters{{"level", level}});
+    LogOrQueue("levelStart", &LevelParameters(level));
 }
 
 void AnalyticsManager::FireRoundCompleteEvent(int level) {
     Progression(core::ProgressionStatus::Complete, ProgressionName(level));
-    LogOrQueue("levelWin", core::AppEventParameters{{"level", level}});
+    LogOrQueue("levelWin", &LevelParameters(level));
 }
 
 void AnalyticsManager::FireRoundFailEvent(int level) {
     Progression(core::ProgressionStatus::Fail, ProgressionName(level));
-    LogOrQueue("levelFail", core::AppEventParameters{{"level", level}});
+    LogOrQueue("levelFail", &LevelParameters(level));
 }
 
 void AnalyticsManager::FireRoundEndEvent(int level) {
     Design("round_end");
-    LogOrQueue("levelEnd", core::AppEventParameters{{"level", level}});
+    LogOrQueue("levelEnd", &LevelParameters(level));
 }
 
 void AnalyticsManager::FireSingleEvent(const std::string& singleEvent) {
     Design(singleEvent);
-    LogOrQueue(singleEvent, std::nullopt);
+    LogOrQueue(singleEvent, nullptr);
 }
 
 void AnalyticsManager::SendSavedEvents() {

@@ -32,7 +32,7 @@ public:
 
 private:
     static void SendSavedEvents();
-    static void LogOrQueue(const std::string& name, std::optional<core::AppEventParameters> params);
+    static void LogOrQueue(const std::string& name, const core::AppEventParameters* params);
 
     static inline std::vector<SavedEvent> m_savedEvents;
 };
