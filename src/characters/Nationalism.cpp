@@ -43,4 +43,18 @@ void Nationalism::TurnOff() {
     if (_identityGO != nullptr) _identityGO->SetActive(false);
 }
 
+
+void Nationalism::Validate(engine::ValidationContext& check) const {
+    const engine::Transform& t = gameObject().transform();
+    if (t.childCount() < 3) {
+        check.Problem("a bot needs its badge as child 2");
+        return;
+    }
+    const engine::Transform& badge = t.GetChild(2);
+    if (badge.childCount() < 2 || badge.GetChild(0).gameObject().GetComponent<engine::SpriteRenderer>() == nullptr ||
+        badge.GetChild(1).gameObject().GetComponent<engine::TextMesh>() == nullptr) {
+        check.Problem("the badge needs a flag (sprite renderer) as child 0 and a name (3D text) as child 1");
+    }
+}
+
 }  // namespace arena

@@ -2,6 +2,7 @@
 
 #include "characters/PlayerInfoPicker.h"
 #include "engine/Component.h"
+#include "engine/scene/ValidationContext.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -22,6 +23,8 @@ public:
 
     const RandomPlayerInfo& playerInfo() const { return _playerInfo; }
 
+    /// Scene layout rules, checked by `arena check`.
+    void Validate(engine::ValidationContext& check) const;
 private:
     CharacterController* _characterController = nullptr;
     RandomPlayerInfo _playerInfo;

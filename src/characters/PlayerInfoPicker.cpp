@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/ConfigError.h"
 #include "core/Random.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Resources.h"
@@ -12,7 +13,9 @@ namespace arena {
 void PlayerInfoPicker::Awake() {
     _instance = this;
     const std::shared_ptr<engine::TextAsset> names = engine::Resources::LoadText("TextFiles/names");
-    m_namesText = names != nullptr ? names->text : std::string();
+    if (names == nullptr) throw core::ConfigError("The names resource TextFiles/names is missing");
+    if (countries.empty()) throw core::ConfigError("The player info picker has no flag images");
+    m_namesText = names->text;
     ReadTextFile();
     GetRandomPlayerInfo();
 }
@@ -57,6 +60,12 @@ RandomPlayerInfo PlayerInfoPicker::GetRandomPlayerInfo() {
         info.playerName = m_namesList[static_cast<std::size_t>(j)];
     }
     return info;
+}
+
+
+void PlayerInfoPicker::Validate(engine::ValidationContext& check) const {
+    if (countries.empty()) check.FieldProblem("countries", "the picker needs at least one flag image");
+    if (engine::Resources::LoadText("TextFiles/names") == nullptr) check.Problem("the names resource TextFiles/names is missing");
 }
 
 }  // namespace arena

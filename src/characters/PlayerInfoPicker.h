@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/scene/ValidationContext.h"
 
 namespace engine {
 struct Sprite;
@@ -35,6 +36,8 @@ public:
     static std::string ToUpperFirstLetter(const std::string& s);
     static const std::vector<std::string>& names() { return m_namesList; }
 
+    /// Scene layout rules, checked by `arena check`.
+    void Validate(engine::ValidationContext& check) const;
     template <class V> static void Fields(V& v) { v("countries", &PlayerInfoPicker::countries); }
 
 private:

@@ -65,4 +65,14 @@ engine::Routine PoorGuy::DisableAfterDelay() {
     gameObject().SetActive(false);
 }
 
+
+void PoorGuy::Validate(engine::ValidationContext& check) const {
+    const engine::Collider* trigger = GetComponent<engine::Collider>();
+    if (trigger == nullptr || !trigger->isTrigger()) check.Problem("a pedestrian needs a trigger volume as its first collider");
+    if (gameObject().transform().childCount() < 3) {
+        check.Problem("a pedestrian needs its figure as child 0 and its run-over form as children 1 and 2");
+    }
+    if (_Destination == nullptr) check.FieldProblem("_Destination", "a pedestrian needs the far end of its route");
+}
+
 }  // namespace arena

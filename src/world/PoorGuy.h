@@ -5,6 +5,7 @@
 
 #include "core/Vec3.h"
 #include "engine/Component.h"
+#include "engine/scene/ValidationContext.h"
 
 namespace engine {
 class Collider;
@@ -29,6 +30,8 @@ public:
     bool moving() const { return _move; }
     float progress() const { return _progress; }
 
+    /// Scene layout rules, checked by `arena check`.
+    void Validate(engine::ValidationContext& check) const;
     template <class V> static void Fields(V& v) {
         v("_speed", &PoorGuy::_speed);
         v("_Destination", &PoorGuy::_Destination);

@@ -6,7 +6,11 @@
 #include "characters/EnemyManager.h"
 #include "core/CountingHaptics.h"
 #include "core/Services.h"
+#include "characters/Destructor.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/PrimitiveMesh.h"
 #include "round/Preferences.h"
 #include "support/CharacterFactory.h"
 #include "support/GameFixture.h"
@@ -141,6 +145,51 @@ TEST_F(CharacterTest, FloorAndBadTagsDoNothing) {
     Hit(*player, odd);
     EXPECT_EQ(player->RealPoints(), 0);
     EXPECT_EQ(haptics.count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class Breakdown : public testing_support::GameFixture {
+protected:
+    engine::PhysicsWorld physics{driver.runtime};
+};
+
+TEST_F(Breakdown, ADestroyedCharacterBurstsOnceAndItsFragmentsOutliveIt) {
+    arena::CharacterController* victim = nullptr;
+    arena::Destructor* destructor = nullptr;
+    engine::GameObject* cut = nullptr;
+    Load([&](engine::Scene& s) {
+        s.CreateObject("Prefs").AddComponent<arena::Preferences>();
+        victim = &testing_support::MakeCharacter(s, "Victim", true);
+        cut = &s.CreateObject("Cut", &victim->gameObject());
+        for (int i = 0; i < 3; ++i) {
+            engine::GameObject& piece = s.CreateObject("Piece", cut);
+            piece.transform().SetLocalPosition({static_cast<float>(i) - 1.0f, 1.0f, 0.0f});
+            engine::detail::PrimitiveParams box;
+            piece.AddComponent<engine::MeshCollider>().SetSharedMesh(std::make_shared<engine::Mesh>(engine::detail::MakePrimitive(box)));
+        }
+        destructor = &victim->gameObject().AddComponent<arena::Destructor>();
+        destructor->_rigidbody = victim->GetComponent<engine::Rigidbody>();
+        destructor->_TrueObject = &victim->transform().GetChild(1).gameObject();
+        destructor->_FakeObject = cut;
+    });
+    driver.Frame();
+    EXPECT_FALSE(cut->activeSelf());
+    destructor->BreakDown({0, 1, 0});
+    destructor->BreakDown({5, 1, 0});  // a second call does nothing
+    driver.Frame(0.02);
+    EXPECT_EQ(victim->GetComponent<engine::Rigidbody>(), nullptr);  // the body is removed
+    EXPECT_EQ(cut->transform().parent(), nullptr);                  // detached: it outlives the character
+    std::vector<engine::MeshCollider*> pieces;
+    cut->GetComponentsInChildren<engine::MeshCollider>(pieces);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_TRUE(pieces[0]->enabled());
+    driver.Frames(40, 0.02);  // 0.82 s: colliders off, the fragments sink
+    for (auto* p : pieces) EXPECT_FALSE(p->enabled());
+    victim->gameObject().SetActive(false);
+    EXPECT_TRUE(cut->activeInHierarchy());
 }
 
 }  // namespace

@@ -97,3 +97,29 @@ TEST(ProgressBar, MarkerStaysOnTheBar) {
 }
 
 }  // namespace
+
+namespace {
+
+class ProgressBarLayout : public testing_support::GameFixture {};
+
+TEST_F(ProgressBarLayout, MarkerTravelsBetweenTheBarsInnerEdges) {
+    arena::ProgressBar* bar = nullptr;
+    Load([&](engine::Scene& s) {
+        engine::GameObject& barGo = s.CreateObject("Bar");
+        barGo.AddComponent<engine::RectTransform>().SetSizeDelta({400, 20});
+        engine::GameObject& marker = s.CreateObject("Marker", &barGo);
+        marker.AddComponent<engine::RectTransform>().SetSizeDelta({40, 40});
+        bar = &s.CreateObject("Progress").AddComponent<arena::ProgressBar>();
+        bar->_barImg = &barGo.AddComponent<engine::Image>();
+        bar->_playerImg = &marker.AddComponent<engine::Image>();
+    });
+    EXPECT_FLOAT_EQ(bar->xStart(), -180.0f);
+    EXPECT_FLOAT_EQ(bar->xEnd(), 180.0f);
+    const engine::Transform& marker = bar->_playerImg->transform();
+    for (const auto& [progress, x] : std::vector<std::pair<float, float>>{{0.5f, 0.0f}, {1.7f, 180.0f}, {-0.2f, -180.0f}}) {
+        bar->SetProgress(progress);
+        EXPECT_FLOAT_EQ(marker.localPosition().x, x) << progress;
+    }
+}
+
+}  // namespace
