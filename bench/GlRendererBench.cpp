@@ -61,6 +61,7 @@ void BM_RenderBusyScene(benchmark::State& state) {
     state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["mesh_draws"] = st.meshDraws;
+    state.counters["meshes"] = st.meshInstances;
     state.counters["ui_graphics"] = st.graphics;
     state.counters["samples"] = renderer->samples();
     if (const char* shot = std::getenv("ARENA_BENCH_SCREENSHOT")) platform::WriteScreenshot(shot);

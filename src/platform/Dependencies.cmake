@@ -9,3 +9,4 @@ target_link_libraries(arena_platform PRIVATE SQLite::SQLite3 nlohmann_json::nloh
 find_package(SDL2 CONFIG REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 target_link_libraries(arena_platform PRIVATE SDL2::SDL2 PkgConfig::EPOXY)
+target_link_libraries(arena_platform PRIVATE ${CMAKE_DL_LIBS})  # Window keeps the GL driver loaded

@@ -48,6 +48,13 @@ void GlFrameTarget::Build() {
 }
 
 void GlFrameTarget::Bind(int width, int height) {
+    if (requested_ == 0) {
+        width_ = width;
+        height_ = height;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
+        return;
+    }
     if (fbo_ == 0 || width != width_ || height != height_) {
         width_ = width;
         height_ = height;
@@ -58,6 +65,7 @@ void GlFrameTarget::Bind(int width, int height) {
 }
 
 void GlFrameTarget::Present() {
+    if (fbo_ == 0) return;  // drawn in place
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -68,11 +76,7 @@ void GlFrameTarget::Read(std::vector<std::uint8_t>& rgba, int& width, int& heigh
     width = width_;
     height = height_;
     rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-    if (fbo_ == 0) {
-        std::fill(rgba.begin(), rgba.end(), std::uint8_t{0});
-        return;
-    }
-    GLuint source = fbo_;
+    GLuint source = fbo_;  // 0: the window's framebuffer, its back buffer
     if (samples_ > 0) {
         if (resolveFbo_ == 0) {
             glGenFramebuffers(1, &resolveFbo_);
@@ -88,6 +92,7 @@ void GlFrameTarget::Read(std::vector<std::uint8_t>& rgba, int& width, int& heigh
         source = resolveFbo_;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    if (source == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -36,6 +36,7 @@
 #include "platform/GlFrameTarget.h"
 #include "platform/GlMath.h"
 #include "platform/GlMeshCache.h"
+#include "platform/GlMeshPass.h"
 #include "platform/GlProgram.h"
 #include "platform/GlQuadBatch.h"
 #include "platform/GlTextureCache.h"
@@ -54,76 +55,6 @@ constexpr float kDegToRad = 0.017453292519943295f;
 constexpr int kSweepEveryFrames = 600;
 
 // ---- 1. Shaders ----------------------------------------------------------------------------
-
-// Lighting is worked out per vertex: the fragments (most of a software renderer's time) only
-// blend interpolated colours. With flat normals on the low-poly props the faces look exactly
-// as they would per pixel; curved parts shade smoothly; the highlight is kept soft. The
-// textured variant (TEXTURED defined) adds the main texture per fragment.
-const char* kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uTexST;
-uniform vec4 uColor;
-uniform float uUnlit;
-uniform float uGloss;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uCameraPos;
-out vec4 vColor;
-out vec3 vSpecular;
-#ifdef TEXTURED
-out vec2 vUv;
-#endif
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    gl_Position = uViewProj * world;
-    vec4 base = uColor * aColor;
-#ifdef TEXTURED
-    vUv = aUv * uTexST.xy + uTexST.zw;
-#endif
-    if (uUnlit > 0.5) {
-        vColor = base;
-        vSpecular = vec3(0.0);
-        return;
-    }
-    vec3 n = normalize(uNormalMat * aNormal);
-    float ndl = dot(n, uToLight);
-    // Slightly wrapped diffuse: shaded sides keep some shape instead of going flat.
-    float diffuse = clamp((ndl + 0.15) / 1.15, 0.0, 1.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 h = normalize(uToLight + normalize(uCameraPos - world.xyz));
-    float s = max(dot(n, h), 0.0);
-    s *= s; s *= s; s *= s; s *= s;  // s^16
-    float specular = ndl > 0.0 ? s * uGloss * uGloss * 0.35 : 0.0;
-    vColor = vec4(base.rgb * (ambient + uLightColor * diffuse), base.a);
-    vSpecular = uLightColor * specular;
-}
-)";
-
-const char* kMeshFragment = R"(
-in vec4 vColor;
-in vec3 vSpecular;
-#ifdef TEXTURED
-in vec2 vUv;
-uniform sampler2D uTex;
-#endif
-out vec4 fragColor;
-void main() {
-#ifdef TEXTURED
-    vec4 c = vColor * texture(uTex, vUv);
-#else
-    vec4 c = vColor;
-#endif
-    fragColor = vec4(c.rgb + vSpecular, c.a);
-}
-)";
 
 // The sky: a grid over the screen at the far plane, drawn after the opaque meshes so only
 // the pixels they leave uncovered are shaded. The gradient, the clouds and the sun's glow
@@ -225,14 +156,7 @@ struct GlRenderer::State {
     Lighting lighting;
     RenderStats stats;
 
-    struct MeshShader {
-        std::unique_ptr<gl::GlProgram> program;
-        GLint model, viewProj, normalMat, texST, color, unlit, gloss, toLight, lightColor, ambientSky, ambientGround,
-            cameraPos;
-        bool cameraSet;  // the camera's and the light's uniforms are current for this pass
-    };
-    MeshShader plain{};     // no texture
-    MeshShader textured{};  // with the material's main texture
+    std::unique_ptr<gl::GlMeshPass> meshPass;
     std::unique_ptr<gl::GlProgram> skyProgram;
     struct {
         GLint cameraRot, tanHalf, top, horizon, bottom, tint, rotation, hasTexture;
@@ -271,7 +195,6 @@ struct GlRenderer::State {
     Mat4 viewProj;
     Vec3 cameraPos;
     core::Quat cameraRot;
-    GLint frontFace = GL_CW;
     int frame = 0;
 
     void DrawCameraPass(const engine::CameraPass& pass);
@@ -294,18 +217,7 @@ GlRenderer::GlRenderer(const RendererOptions& options) : s_(std::make_unique<Sta
     // The font first: a missing font is the one start-up failure a user can fix.
     s.font = std::make_unique<FontAtlas>(options.fontDir / "DejaVuSans.ttf", options.fontDir / "DejaVuSans-Bold.ttf");
 
-    for (State::MeshShader* shader : {&s.plain, &s.textured}) {
-        const std::string prelude = shader == &s.textured ? "#version 330 core\n#define TEXTURED\n" : "#version 330 core\n";
-        shader->program = std::make_unique<gl::GlProgram>(shader == &s.textured ? "mesh (textured)" : "mesh",
-                                                          (prelude + kMeshVertex).c_str(), (prelude + kMeshFragment).c_str());
-        const gl::GlProgram& p = *shader->program;
-        *shader = {std::move(shader->program), p.Uniform("uModel"), p.Uniform("uViewProj"), p.Uniform("uNormalMat"),
-                   p.Uniform("uTexST"), p.Uniform("uColor"), p.Uniform("uUnlit"), p.Uniform("uGloss"),
-                   p.Uniform("uToLight"), p.Uniform("uLightColor"), p.Uniform("uAmbientSky"),
-                   p.Uniform("uAmbientGround"), p.Uniform("uCameraPos"), false};
-        glUseProgram(p.id());
-        glUniform1i(p.Uniform("uTex"), 0);
-    }
+    s.meshPass = std::make_unique<gl::GlMeshPass>();
 
     s.skyProgram = std::make_unique<gl::GlProgram>("sky", kSkyVertex, kSkyFragment);
     const gl::GlProgram& sp = *s.skyProgram;
@@ -395,6 +307,7 @@ void GlRenderer::Render() {
     State& s = *s_;
     s.stats = RenderStats{};
     s.quads->ResetStats();
+    s.meshPass->ResetStats();
     if (++s.frame % kSweepEveryFrames == 0) {
         s.meshes->Sweep();
         s.textures->Sweep();
@@ -422,7 +335,9 @@ void GlRenderer::Render() {
     s.target->Present();
     s.stats.cameras = static_cast<int>(s.list.cameras.size());
     s.stats.quadBatches = s.quads->drawCalls();
-    s.stats.drawCalls += s.stats.quadBatches;
+    s.stats.meshDraws = s.meshPass->drawCalls();
+    s.stats.meshInstances = s.meshPass->instances();
+    s.stats.drawCalls += s.stats.quadBatches + s.stats.meshDraws;
     s.stats.meshesCached = s.meshes->size();
     s.stats.texturesCached = s.textures->size();
     s.stats.meshUploads = s.meshes->uploads();
@@ -440,7 +355,7 @@ void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
     const float nearPlane = std::max(cam.nearClipPlane, 1e-3f);
     const float farPlane = std::max(cam.farClipPlane, nearPlane * 1.001f);
     viewProj = gl::Perspective(tanHalf, cam.aspect(), nearPlane, farPlane) * gl::ViewMatrix(cameraPos, cameraRot);
-    plain.cameraSet = textured.cameraSet = false;
+    meshPass->Begin(viewProj, cameraPos, lighting);
 
     // The sky clear wipes only the depth here: the sky itself is drawn after the opaque
     // meshes, into exactly the pixels they left (the same picture, far fewer pixels shaded).
@@ -474,12 +389,12 @@ void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    frontFace = GL_CW;  // clockwise seen from outside (see GlMath.h)
-    glFrontFace(GL_CW);
+    glFrontFace(GL_CW);  // clockwise seen from outside (see GlMath.h)
     quads->SetViewProjection(viewProj);
 
     std::size_t k = 0;
     for (; k < order.size() && !refs[order[k]].transparent; ++k) DrawMesh(refs[order[k]], false);
+    meshPass->DrawOpaque();
     if (pass.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(cam, list.sky.get());
 
     glEnable(GL_BLEND);
@@ -633,48 +548,27 @@ void GlRenderer::State::CollectRefs(const engine::CameraPass& pass) {
 void GlRenderer::State::DrawMesh(const Ref& ref, bool blended) {
     const engine::Renderer& r = *ref.item->renderer;
     const engine::Material& m = r.sharedMaterial() ? *r.sharedMaterial() : DefaultMaterial();
-    MeshShader& sh = m.mainTexture ? textured : plain;
-    glUseProgram(sh.program->id());
-    if (!sh.cameraSet) {
-        const Vec3 toLight = (-lighting.direction).Normalized();
-        const float li = lighting.intensity;
-        glUniformMatrix4fv(sh.viewProj, 1, GL_FALSE, viewProj.m);
-        glUniform3f(sh.toLight, toLight.x, toLight.y, toLight.z);
-        glUniform3f(sh.lightColor, lighting.color.r * li, lighting.color.g * li, lighting.color.b * li);
-        glUniform3f(sh.ambientSky, lighting.ambientSky.r, lighting.ambientSky.g, lighting.ambientSky.b);
-        glUniform3f(sh.ambientGround, lighting.ambientGround.r, lighting.ambientGround.g, lighting.ambientGround.b);
-        glUniform3f(sh.cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
-        sh.cameraSet = true;
-    }
-    float normalMat[9];
-    gl::NormalMatrix(ref.world, normalMat);
-    glUniformMatrix4fv(sh.model, 1, GL_FALSE, ref.world.m);
-    glUniformMatrix3fv(sh.normalMat, 1, GL_FALSE, normalMat);
-    const Rgba c = m.color;
-    glUniform4f(sh.color, c.r, c.g, c.b, blended ? c.a : 1.0f);
-    glUniform1f(sh.unlit, IsUnlitShader(m.shader) ? 1.0f : 0.0f);
-    glUniform1f(sh.gloss, std::clamp(m.GetFloat("_Glossiness", 0.3f), 0.0f, 1.0f));
+    gl::MeshDraw d;
+    d.mesh = ref.mesh;
+    d.world = &ref.world;
+    d.color = m.color;
+    if (!blended) d.color.a = 1.0f;
+    d.gloss = std::clamp(m.GetFloat("_Glossiness", 0.3f), 0.0f, 1.0f);
+    d.unlit = IsUnlitShader(m.shader);
     if (m.mainTexture) {
-        glUniform4f(sh.texST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
         const bool tiled = m.mainTextureScale.x != 1.0f || m.mainTextureScale.y != 1.0f ||
                            m.mainTextureOffset.x != 0.0f || m.mainTextureOffset.y != 0.0f;
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, textures->Get(m.mainTexture, tiled));
+        d.texture = textures->Get(m.mainTexture, tiled);
+        d.texST[0] = m.mainTextureScale.x;
+        d.texST[1] = m.mainTextureScale.y;
+        d.texST[2] = m.mainTextureOffset.x;
+        d.texST[3] = m.mainTextureOffset.y;
     }
-    // A mirroring transform turns clockwise triangles anticlockwise.
-    const GLint face = ref.world.Determinant3() < 0.0f ? GL_CCW : GL_CW;
-    if (face != frontFace) {
-        glFrontFace(face);
-        frontFace = face;
-    }
-    glBindVertexArray(ref.mesh->vao);
-    if (ref.mesh->ebo != 0) {
-        glDrawElements(GL_TRIANGLES, ref.mesh->count, GL_UNSIGNED_INT, nullptr);
+    if (blended) {
+        meshPass->DrawOne(d);
     } else {
-        glDrawArrays(GL_TRIANGLES, 0, ref.mesh->count);
+        meshPass->AddOpaque(d);
     }
-    ++stats.meshDraws;
-    ++stats.drawCalls;
 }
 
 void GlRenderer::State::DrawSprite(const Ref& ref) {

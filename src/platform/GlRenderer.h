@@ -39,7 +39,8 @@ struct RendererOptions {
 /// What the last frame took, for diagnostics and benchmarks.
 struct RenderStats {
     int drawCalls = 0;  ///< every GL draw of the frame
-    int meshDraws = 0;
+    int meshDraws = 0;      ///< instanced draws of meshes
+    int meshInstances = 0;  ///< meshes drawn
     int quadBatches = 0;
     int cameras = 0;
     int graphics = 0;  ///< UI elements drawn
@@ -50,9 +51,10 @@ struct RenderStats {
     std::size_t textureUploads = 0;  ///< since start
 };
 
-/// Draws the presentation model with OpenGL 3.3 core, once per frame in OnFrameEnd, into its
-/// own (multisampled where the GL allows) framebuffer of the engine's screen size, then copies
-/// the result to the window's framebuffer. Needs the window's GL context current.
+/// Draws the presentation model with OpenGL 3.3 core, once per frame in OnFrameEnd, at the
+/// engine's screen size (the window's drawable size): straight into the window's framebuffer,
+/// or with antialiasing into a multisampled one resolved into the window's. Needs the
+/// window's GL context current.
 ///
 /// Each frame: every camera of the draw list in depth order, after its clear (sky, solid
 /// colour, depth only or nothing), with its culling mask: opaque meshes front to back;
@@ -89,6 +91,7 @@ public:
     /// Waits until the GPU has finished the frame (for timing).
     void Finish();
     /// The last frame, RGBA8, row 0 at the bottom, `width` x `height` (the screen's size).
+    /// Read it before the window swaps buffers (WindowedApp does).
     void ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
     Lighting& lighting();
@@ -106,7 +109,8 @@ private:
     std::unique_ptr<State> s_;
 };
 
-/// Writes the last frame of the active renderer as a PNG file (RGB, top row first).
+/// Writes the last frame of the active renderer as a PNG file (RGB, top row first); call it
+/// before the window swaps buffers.
 /// Throws std::runtime_error when there is no renderer or the file cannot be written.
 void WriteScreenshot(const std::filesystem::path& path);
 

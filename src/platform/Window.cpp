@@ -1,9 +1,12 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/Screen.h"
 #include "platform/PlatformUnavailable.h"
@@ -15,6 +18,26 @@ namespace {
     throw PlatformUnavailable(what + "; " + kHeadlessHint);
 }
 
+// Keeps the GL driver's libraries loaded until the process ends. SDL unloads the EGL/GLX
+// library when its video subsystem quits, and Mesa's driver goes with it while its own
+// globals still hold allocations (the leak checker reports them) and its start-up (LLVM for
+// llvmpipe) would be paid again by the next window of the process.
+void PinGlDriver() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name == nullptr || name[0] == '\0') return 0;
+            for (const char* part : {"_dri.so", "libEGL", "libGLX", "libGL.so", "libglapi", "libgallium", "libLLVM"}) {
+                if (std::strstr(name, part) != nullptr) {
+                    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            }
+            return 0;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 Window::Window(const WindowOptions& options) {
@@ -23,7 +46,8 @@ Window::Window(const WindowOptions& options) {
     }
     videoDriver_ = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
 
-    // 3.3 core; no depth, stencil or multisampling on the window itself (see the class comment).
+    // 3.3 core with depth (drawn in place without antialiasing); no stencil; the window is
+    // never multisampled itself (see the class comment).
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -31,7 +55,7 @@ Window::Window(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
@@ -53,6 +77,7 @@ Window::Window(const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         Unavailable("no OpenGL 3.3 core context (" + error + ")");
     }
+    PinGlDriver();
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     glRenderer_ = renderer != nullptr ? renderer : "";
 

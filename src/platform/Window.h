@@ -13,8 +13,8 @@ namespace platform {
 ///
 /// The drawable size (pixels) is the engine's screen size: the constructor and every resize
 /// call engine::Screen::SetResolution with it, so cameras and canvases follow the window.
-/// The window's own framebuffer is single-sampled without depth: the renderer draws into
-/// its own (multisampled) framebuffer and copies the result here before `Swap`.
+/// The window's own framebuffer is single-sampled with a depth buffer: the renderer draws
+/// into it directly, or with antialiasing into a multisampled framebuffer resolved into it.
 class Window {
 public:
     /// Throws PlatformUnavailable (one line, with how to run headless) when there is no

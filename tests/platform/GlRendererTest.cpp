@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "engine/GameObject.h"
@@ -18,6 +19,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/scene/ProceduralMesh.h"
 #include "engine/ui/Canvas.h"
@@ -97,7 +99,7 @@ void BuildKnownScene(engine::Scene& s) {
     bar.SetFillAmount(0.5f);
 }
 
-class GlRendererTest : public ::testing::TestWithParam<int> {
+class GlWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -113,6 +115,8 @@ protected:
     }
     std::unique_ptr<platform::Window> window;
 };
+
+class GlRendererTest : public GlWindow, public ::testing::WithParamInterface<int> {};
 
 struct Pixels {
     std::shared_ptr<engine::Texture> image;
@@ -168,6 +172,52 @@ INSTANTIATE_TEST_SUITE_P(Antialiasing, GlRendererTest, ::testing::Values(0, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 0 ? std::string("Off") : "Samples" + std::to_string(info.param);
                          });
+
+TEST_F(GlWindow, AWrittenTextureShowsItsNewPixelsAndARebuiltMeshItsNewShape) {
+    auto texture = std::make_shared<engine::Texture>();
+    texture->Resize(4, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) texture->SetPixel(x, y, kQuad);
+    }
+    texture->Apply();
+    std::shared_ptr<engine::Mesh> mesh;
+    platform::GlRenderer renderer;
+    testing_support::FrameDriver driver;
+    engine::Presentation presentation(driver.runtime);
+    driver.runtime.AddSystem(renderer);
+    driver.runtime.LoadScene("writes", [&](engine::Scene& s) {
+        auto& cam = s.CreateObject("Main Camera").AddComponent<engine::Camera>();
+        cam.clearFlags = engine::CameraClearFlags::SolidColor;
+        cam.backgroundColor = Rgba::Black();
+        cam.transform().SetEulerAngles({90, 0, 0});
+        mesh = Quad(s, {0, -5, 0}, 1.0f, Flat("Unlit/Color", kBadge)).GetComponent<engine::MeshFilter>()->mesh;
+        engine::GameObject& canvas = s.CreateObject("Canvas");
+        canvas.AddComponent<engine::Canvas>();
+        UiImage(s, canvas, Rgba::White(), {0, 0}, {300, 300}).sprite = engine::MakeSprite(texture, "surface");
+    });
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    auto pixel = [&](int x, int y) {
+        renderer.ReadPixels(rgba, w, h);
+        const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4;
+        return Rgba{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
+    };
+    driver.Frame();
+    ExpectColor(pixel(25, 25), kQuad, "texture as first uploaded");
+    ExpectColor(pixel(90, 160), kBadge, "quad as first uploaded");
+    ExpectColor(pixel(90 + 40, 160), Rgba::Black(), "beside the small quad");
+
+    // Paint the texture over (the runtime's "apply") and make the quad three times as wide.
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) texture->SetPixel(x, y, kBar);
+    }
+    texture->Apply();
+    *mesh = engine::MakeQuad({3.0f, 1.0f});
+    driver.Frame();
+    driver.runtime.RemoveSystem(renderer);
+    ExpectColor(pixel(25, 25), kBar, "texture after Apply");
+    ExpectColor(pixel(90 + 40, 160), kBadge, "quad after its mesh was rebuilt");
+}
 
 TEST(GlRendererStartUp, AMissingFontIsOneLineSayingWhatIsMissingAndHowToRunHeadless) {
     platform::RendererOptions ro;

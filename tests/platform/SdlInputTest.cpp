@@ -70,6 +70,7 @@ struct Case {
     const char* name;
     std::vector<Frame> frames;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // Mouse point (x, y) -> pixel ((x + 0.5) * 2, 1920 - (y + 0.5) * 2); finger (u, v) -> (1080 u, 1920 (1 - v)).
 const Case kCases[] = {
