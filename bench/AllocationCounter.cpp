@@ -17,6 +17,11 @@ void __libc_free(void* p);
 namespace {
 std::atomic<std::uint64_t> gAllocations{0};
 }
+// Set by a debugger session to stop at allocations inside measured frames ("break malloc if arena_alloc_trap").
+extern "C" volatile bool arena_alloc_trap;
+volatile bool arena_alloc_trap = false;
+// The debugger's breakpoint for a trapped allocation ("break arena_alloc_hit").
+extern "C" __attribute__((noinline)) void arena_alloc_hit() { asm volatile(""); }
 
 namespace bench {
 std::uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
@@ -26,21 +31,25 @@ extern "C" {
 
 void* malloc(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (arena_alloc_trap) arena_alloc_hit();
     return __libc_malloc(size);
 }
 
 void* calloc(std::size_t n, std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (arena_alloc_trap) arena_alloc_hit();
     return __libc_calloc(n, size);
 }
 
 void* realloc(void* p, std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (arena_alloc_trap) arena_alloc_hit();
     return __libc_realloc(p, size);
 }
 
 void* memalign(std::size_t alignment, std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (arena_alloc_trap) arena_alloc_hit();
     return __libc_memalign(alignment, size);
 }
 

@@ -1,23 +1,159 @@
-// The game's entry point. Until the window and the playable scenes exist it runs the runtime
-// headless on an empty scene for a few frames and says so; `arena check` validates scene data.
+// The game's entry point: with no sub-command it plays in a window (from the stored progress);
+// `arena check` validates scene data; `arena sim` plays whole rounds headless with an autopilot.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 
 #include "core/Clock.h"
 #include "engine/Runtime.h"
+#include "core/Random.h"
 #include "engine/Time.h"
 #include "engine/scene/AssetsFolder.h"
-#include "engine/scene/EngineComponents.h"
+#include "app/Autopilot.h"
+#include "app/AutopilotPlayer.h"
+#include "app/Game.h"
+#include "engine/render/Presentation.h"
+#include "engine/render/Screen.h"
+#include "platform/DataDirectory.h"
+#include "platform/WindowedApp.h"
+#include "app/GameComponents.h"
+#include "app/Simulator.h"
 #include "engine/scene/SceneCheck.h"
+
+namespace {
+
+// Validators that say what a value must be, in one line.
+CLI::Validator WholeNumberAtLeast(long long min) {
+    return CLI::Validator(
+        [min](std::string& value) -> std::string {
+            long long v = 0;
+            const auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (value.empty() || err != std::errc{} || end != value.data() + value.size() || v < min) {
+                return "must be a whole number of at least " + std::to_string(min) + ", not '" + value + "'";
+            }
+            return {};
+        },
+        "INT>=" + std::to_string(min));
+}
+
+CLI::Validator PositiveReal() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !std::isfinite(v) || v <= 0.0) {
+                return "must be a positive number, not '" + value + "'";
+            }
+            return {};
+        },
+        "NUMBER>0");
+}
+
+CLI::Validator Seed() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            std::uint64_t v = 0;
+            const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+            const auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (!digits || err != std::errc{} || end != value.data() + value.size()) {
+                return "must be a whole number from 0 to 18446744073709551615, not '" + value + "'";
+            }
+            return {};
+        },
+        "UINT64");
+}
+
+// `arena sim`: its options, checked as far as the command line can; the rest (the build
+// index, the data folder, the trace file) is checked by the simulator before it runs.
+struct SimCommand {
+    arena::SimOptions options;
+    std::string screen = "1080x1920";
+    std::string autopilot = "seek";
+    std::string dataDir;
+    std::string trace;
+
+    CLI::App* Add(CLI::App& app) {
+        CLI::App* sim = app.add_subcommand(
+            "sim", "play whole rounds headless as fast as the machine allows; one JSON object per line on standard "
+                   "output (exit 0 done, 2 bad options, 3 a round hit --max-frames)");
+        sim->add_option("--rounds", options.rounds, "rounds to play")->check(WholeNumberAtLeast(1))->capture_default_str();
+        sim->add_option("--seed", options.seed, "seeds the game's shared random generator")->check(Seed())->capture_default_str();
+        sim->add_option("--fps", options.fps, "frames per second of the simulated clock")
+            ->check(PositiveReal())
+            ->capture_default_str();
+        sim->add_option("--screen", screen, "screen size in pixels, WIDTHxHEIGHT")
+            ->check([](const std::string& v) {
+                return arena::ParseScreenSize(v) ? std::string() : "must be WIDTHxHEIGHT with positive whole numbers";
+            })
+            ->capture_default_str();
+        sim->add_option("--autopilot", autopilot, "how the player is steered: none, wander or seek")
+            ->check(CLI::Validator(
+                [](std::string& v) -> std::string {
+                    return arena::ParseAutopilotMode(v) ? std::string() : "must be none, wander or seek, not '" + v + "'";
+                },
+                "none|wander|seek"))
+            ->capture_default_str();
+        sim->add_option("--data-dir", dataDir, "where the stored progress lives (default: a new empty store in a temporary folder)");
+        sim->add_option("--scene", options.scene, "build index of the first scene")
+            ->check(WholeNumberAtLeast(0))
+            ->capture_default_str();
+        sim->add_option("--trace", trace, "write every gameplay event to FILE, one JSON object per line");
+        sim->add_option("--max-frames", options.maxFrames, "frames a round may take before the run is aborted")
+            ->check(WholeNumberAtLeast(1))
+            ->capture_default_str();
+        sim->fallthrough();
+        return sim;
+    }
+
+    int Run(const std::string& assetsDir) {
+        const auto size = arena::ParseScreenSize(screen);
+        options.screenWidth = size->first;
+        options.screenHeight = size->second;
+        options.autopilot = *arena::ParseAutopilotMode(autopilot);
+        options.dataDir = dataDir;
+        options.trace = trace;
+        if (!assetsDir.empty()) options.assets = assetsDir;
+        std::unique_ptr<arena::Simulator> simulator;
+        try {
+            simulator = std::make_unique<arena::Simulator>(options, std::cout);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "arena sim: %s\n", e.what());
+            return 2;
+        }
+        try {
+            return simulator->Run();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "arena sim: %s\n", e.what());
+            return 1;
+        }
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"arena: a 3D arena game for touch screens"};
-    int frames = 60;
-    app.add_option("--frames", frames, "frames to run")->check(CLI::PositiveNumber);
+    platform::WindowOptions window;
+    int frames = 1;
+    std::string screenshot;
+    std::string autopilot;
+    std::uint64_t seed = 1;
+    std::string dataDir;
+    app.add_option("--width", window.width, "window width in screen points")->check(CLI::Range(160, 8192))->capture_default_str();
+    app.add_option("--height", window.height, "window height in screen points")->check(CLI::Range(160, 8192))->capture_default_str();
+    app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
+    app.add_option("--screenshot", screenshot, "run --frames frames, write the last one to FILE as PNG and exit");
+    app.add_option("--frames", frames, "frames to run before the screenshot")->check(CLI::PositiveNumber)->capture_default_str();
+    app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek");
+    app.add_option("--seed", seed, "seeds the game's shared random generator")->capture_default_str();
+    app.add_option("--data-dir", dataDir, "where the stored progress lives (default: $XDG_DATA_HOME/arena)");
     std::string assetsDir;
     app.add_option("--assets", assetsDir, "the assets folder (default: $ARENA_ASSETS, beside the binary, or the source tree)");
     std::vector<std::string> checkFiles;
@@ -26,12 +162,21 @@ int main(int argc, char** argv) {
                  "(exit 0 clean, 1 problems, 2 usage error)");
     check->add_option("files", checkFiles, "scene or template files (default: every scene of the build list)");
     check->fallthrough();
+    SimCommand simCommand;
+    CLI::App* sim = simCommand.Add(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() != 0 && sim->parsed()) {
+            // One line for the simulator's scripts to show.
+            std::fprintf(stderr, "arena sim: %s\n", e.what());
+            return 2;
+        }
         app.exit(e);
         return e.get_exit_code() == 0 ? 0 : 2;
     }
+
+    if (*sim) return simCommand.Run(assetsDir);
 
     if (*check) {
         std::filesystem::path assets;
@@ -41,20 +186,41 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "arena check: %s\n", e.what());
             return 2;
         }
-        engine::RegisterEngineComponents();
-        // The game's own component classes register here too, once they exist.
+        arena::RegisterGameComponents();
         return engine::CheckSceneFiles(checkFiles, assets, std::cout);
     }
 
-    core::ManualClock clock;
-    engine::Runtime runtime(clock);
-    runtime.LoadScene("empty", nullptr);
-    for (int i = 0; i < frames; ++i) {
-        clock.Advance(1.0 / 60.0);
-        runtime.RunFrame();
+    std::optional<arena::AutopilotMode> mode;
+    if (!autopilot.empty()) {
+        mode = arena::ParseAutopilotMode(autopilot);
+        if (!mode) {
+            std::fprintf(stderr, "arena: --autopilot must be none, wander or seek, not '%s'\n", autopilot.c_str());
+            return 2;
+        }
     }
-    std::printf("arena: ran %d headless frames of an empty scene (game time %.3f s); "
-                "the playable scenes and the window are not built yet\n",
-                frames, engine::Time::timeAsDouble());
-    return 0;
+    window.screenshotPath = screenshot;
+    window.screenshotFrames = frames;
+    core::Random::Shared().Seed(seed);
+    return platform::RunWindowed(window, [&](platform::WindowedApp& windowed) {
+        arena::GameOptions options;
+        if (!assetsDir.empty()) options.assets = assetsDir;
+        options.dataDir = platform::DataDirectory(dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir));
+        std::unique_ptr<arena::AutopilotPlayer> pilot;
+        if (mode) pilot = std::make_unique<arena::AutopilotPlayer>(*mode, seed ^ 0x9e3779b97f4a7c15ull);
+        try {
+            arena::Game game(windowed.clock(), options);
+            windowed.Attach(game.runtime(), game.presentation());
+            if (pilot) game.SetInputSource(&pilot->input());
+            game.LoadScene(0);
+            const int status = windowed.Run([&] {
+                if (pilot) pilot->BeforeFrame();
+                game.Frame();
+            });
+            windowed.Detach();
+            return status;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "arena: %s\n", e.what());
+            return 1;
+        }
+    });
 }

@@ -17,8 +17,8 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (destroyed_ || !awoken_ || !object_->activeInHierarchy()) return;
     if (enabled) {
-        object_->scene().EnableComponent(*this);
-    } else {
+        if (!enableNotified_) object_->scene().EnableComponent(*this);
+    } else if (enableNotified_) {
         object_->scene().DisableComponent(*this);
     }
 }

@@ -83,6 +83,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    bool enableNotified_ = false;  // OnEnable ran and OnDisable has not yet
 };
 
 /// Writes the error line for an exception that escaped `callback` and disables the component.

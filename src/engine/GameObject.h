@@ -85,6 +85,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // set by the scene when the object joins it
     bool destroyed_ = false;
+    bool activityPending_ = false;    // activeInHierarchy changed; enable/disable callbacks due
     int hierarchyIndex_ = 0;          // pre-order position, refreshed by the scene when dirty
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

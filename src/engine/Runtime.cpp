@@ -62,10 +62,14 @@ Scene& Runtime::LoadScene(std::string name, const SceneBuilder& build, int build
         if (build) build(*scene_);
     }
     for (RuntimeSystem* s : systems_) s->OnSceneLoaded(*scene_);
+    // A scene's first frame has no delta, like the very first frame: its director's set-up
+    // (which freezes the game behind the intro) runs before any time passes in the new scene.
+    firstFrame_ = true;
     return *scene_;
 }
 
 void Runtime::RequestScene(std::string name, SceneBuilder build, int buildIndex) {
+    if (!build) build = [](Scene&) {};  // an empty scene is a request too
     pending_ = PendingScene{std::move(name), std::move(build), buildIndex};
 }
 

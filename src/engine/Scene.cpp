@@ -13,6 +13,7 @@ Scene::Scene(Runtime& runtime, std::string name) : runtime_(&runtime), name_(std
     }
     pendingStarts_.reserve(256);
     startBatch_.reserve(256);
+    doomedObjects_.reserve(256), doomedComponents_.reserve(256);  // a destroy in play must not allocate
 }
 
 Scene::~Scene() {
@@ -65,32 +66,41 @@ void Scene::SetObjectActive(GameObject& o, bool active) {
     Propagate(o, p ? p->object_->activeInHierarchy_ : true);
 }
 
-// Brings the subtree's activeInHierarchy up to date, parent before children, calling enable
-// or disable on the components whose state changed. A callback may change the hierarchy
-// again; the nested call then has done the work and this walk stops for that object.
+// Brings the subtree's activeInHierarchy up to date, then calls enable or disable on the
+// components of every object whose state changed, parent before children. All flags change
+// first, so a parent's OnEnable already sees its children active (and finds their components).
+// A callback may change the hierarchy again; the nested call then does that work itself.
 void Scene::Propagate(GameObject& o, bool parentActive) {
+    if (MarkActivity(o, parentActive)) NotifyActivity(o);
+}
+
+bool Scene::MarkActivity(GameObject& o, bool parentActive) {
     const bool now = parentActive && o.activeSelf_;
-    if (o.activeInHierarchy_ == now || o.destroyed_) return;
+    if (o.activeInHierarchy_ == now || o.destroyed_) return false;
     o.activeInHierarchy_ = now;
+    o.activityPending_ = true;
+    for (Transform* child : o.transform_.children_) MarkActivity(*child->object_, now);
+    return true;
+}
+
+void Scene::NotifyActivity(GameObject& o) {
+    if (!o.activityPending_) return;  // unchanged, and so is everything below it
+    o.activityPending_ = false;
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
-        if (o.activeInHierarchy_ != now) return;
         Component& c = *o.components_[i];
         if (c.destroyed_) continue;
-        if (now) {
+        if (o.activeInHierarchy_) {
             if (!c.awoken_) {
                 if (buildDepth_ == 0) Awaken(c);  // else it waits for the end of the batch
-            } else if (c.enabled_) {
+            } else if (c.enabled_ && !c.enableNotified_) {
                 EnableComponent(c);
             }
         } else {
-            if (c.awoken_ && c.enabled_) DisableComponent(c);
+            if (c.enableNotified_) DisableComponent(c);
             runtime_->routines().StopAll(c);
         }
     }
-    if (o.activeInHierarchy_ != now) return;
-    for (std::size_t i = 0; i < o.transform_.children_.size(); ++i) {
-        Propagate(*o.transform_.children_[i]->object_, o.activeInHierarchy_);
-    }
+    for (std::size_t i = 0; i < o.transform_.children_.size(); ++i) NotifyActivity(*o.transform_.children_[i]->object_);
 }
 
 // ---- components ----
@@ -115,11 +125,13 @@ void Scene::Awaken(Component& c) {
 }
 
 void Scene::EnableComponent(Component& c) {
+    c.enableNotified_ = true;
     if (auto fn = c.type_->callbacks.onEnable) Invoke(c, fn, "OnEnable");
     QueueStart(c);
 }
 
 void Scene::DisableComponent(Component& c) {
+    c.enableNotified_ = false;
     if (auto fn = c.type_->callbacks.onDisable) Invoke(c, fn, "OnDisable");
 }
 
@@ -253,9 +265,7 @@ void Scene::Unregister(Component& c) {
 
 void Scene::DestroyNow(Component& c) {
     GameObject& o = *c.object_;
-    if (c.awoken_ && c.enabled_ && o.activeInHierarchy_) {
-        if (auto fn = c.type_->callbacks.onDisable) Invoke(c, fn, "OnDisable");
-    }
+    if (c.enableNotified_) DisableComponent(c);
     if (c.awoken_) {
         if (auto fn = c.type_->callbacks.onDestroy) Invoke(c, fn, "OnDestroy");
     }
@@ -275,9 +285,7 @@ void Scene::DestroyNow(GameObject& o) {
     Walk(o.transform_, collect);
     for (GameObject* g : subtree) {
         for (auto& c : g->components_) {
-            if (c->awoken_ && c->enabled_ && g->activeInHierarchy_) {
-                if (auto fn = c->type_->callbacks.onDisable) Invoke(*c, fn, "OnDisable");
-            }
+            if (c->enableNotified_) DisableComponent(*c);
         }
     }
     for (GameObject* g : subtree) {
@@ -311,6 +319,9 @@ void Scene::FlushDestroyed() {
         std::vector<GameObject*> objs;
         objs.swap(doomedObjects_);
         for (GameObject* o : objs) DestroyNow(*o);
+        // Hand the lists' room back, so the next destroy does not allocate.
+        if (doomedComponents_.empty()) (comps.clear(), doomedComponents_.swap(comps));
+        if (doomedObjects_.empty()) (objs.clear(), doomedObjects_.swap(objs));
     }
 }
 
@@ -321,9 +332,7 @@ void Scene::Unload() {
     for (const Transform* r : roots_) Walk(*r, collect);
     for (GameObject* g : all) {
         for (auto& c : g->components_) {
-            if (c->awoken_ && c->enabled_ && g->activeInHierarchy_ && !c->destroyed_) {
-                if (auto fn = c->type_->callbacks.onDisable) Invoke(*c, fn, "OnDisable");
-            }
+            if (c->enableNotified_) DisableComponent(*c);
         }
     }
     for (GameObject* g : all) {

@@ -109,6 +109,8 @@ private:
     void SetObjectActive(GameObject& o, bool active);
     void Reparent(GameObject& o, GameObject* parent);
     void Propagate(GameObject& o, bool parentActive);
+    bool MarkActivity(GameObject& o, bool parentActive);
+    void NotifyActivity(GameObject& o);
     void QueueStart(Component& c);
     void RunPass(Pass& pass);
     void RefreshHierarchyOrder();

@@ -11,7 +11,8 @@ namespace engine {
 /// The runtime's clocks, read by game code as `Time::deltaTime()` and so on.
 ///
 /// Game time T advances each frame by Δ = min(real frame time, 1/3 s) × time scale (the very
-/// first frame has Δ = 0). Fixed steps of exactly 0.02 s bring fixed time up to T. A new time
+/// first frame, and the first frame of every newly loaded scene, have Δ = 0). Fixed steps of
+/// exactly 0.02 s bring fixed time up to T. A new time
 /// scale takes effect from the next frame. T, fixed time and real time are kept in double
 /// precision, so that 50 steps of 0.02 s make exactly one second.
 class Time {

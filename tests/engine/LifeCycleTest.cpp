@@ -182,3 +182,27 @@ TEST_F(LifeCycle, ExceptionLineSurvivesTheMutedLogUnderTheDeveloperOverride) {
 }
 
 }  // namespace
+
+namespace {
+
+class ChildCounter : public engine::Component {
+public:
+    void OnEnable() { activeChildren = gameObject().transform().GetChild(0).gameObject().activeInHierarchy(); }
+    bool activeChildren = false;
+};
+
+TEST(Activation, ParentOnEnableAlreadySeesItsChildrenActive) {
+    testing_support::FrameDriver driver;
+    ChildCounter* counter = nullptr;
+    engine::GameObject* root = nullptr;
+    driver.runtime.LoadScene("s", [&](engine::Scene& s) {
+        root = &s.CreateObject("Root");
+        root->SetActive(false);
+        s.CreateObject("Child", root);
+        counter = &root->AddComponent<ChildCounter>();
+    });
+    root->SetActive(true);
+    EXPECT_TRUE(counter->activeChildren);
+}
+
+}  // namespace

@@ -75,3 +75,20 @@ TEST(Time, NewScaleAppliesFromTheNextFrameAndNegativeIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Time, TheFirstFrameOfANewSceneHasNoDelta) {
+    testing_support::FrameDriver driver;
+    driver.runtime.LoadScene("first", nullptr);
+    driver.Frames(3, 0.05);
+    const double before = engine::Time::timeAsDouble();
+    driver.runtime.RequestScene("second", nullptr);
+    driver.Frame(0.05);
+    EXPECT_DOUBLE_EQ(engine::Time::timeAsDouble(), before);
+    EXPECT_EQ(driver.runtime.lastFixedSteps(), 0);
+    driver.Frame(0.05);
+    EXPECT_NEAR(engine::Time::timeAsDouble(), before + 0.05, 1e-9);
+}
+
+}  // namespace

@@ -6,6 +6,11 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorControllerLoader.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
@@ -68,6 +73,13 @@ struct engine::EnumNames<engine::ParticleColorMode> {
         {"Color", engine::ParticleColorMode::Color}, {"TwoColors", engine::ParticleColorMode::TwoColors}};
 };
 
+template <>
+struct engine::EnumNames<engine::ForceMode> {
+    static constexpr engine::EnumName<engine::ForceMode> entries[] = {
+        {"Force", engine::ForceMode::Force}, {"Acceleration", engine::ForceMode::Acceleration},
+        {"Impulse", engine::ForceMode::Impulse}, {"VelocityChange", engine::ForceMode::VelocityChange}};
+};
+
 namespace engine {
 namespace {
 
@@ -88,6 +100,12 @@ std::shared_ptr<AnimatorController> LoadControllerAsset(const nlohmann::json& v,
 void RegisterEngineComponents() {
     AssetTypes::Register<Sprite>(&LoadSpriteAsset);
     AssetTypes::Register<AnimatorController>(&LoadControllerAsset);
+    // Physics
+    ComponentRegistry::Register<Rigidbody>();
+    ComponentRegistry::Register<BoxCollider>();
+    ComponentRegistry::Register<SphereCollider>();
+    ComponentRegistry::Register<CapsuleCollider>();
+    ComponentRegistry::Register<MeshCollider>();
     // Rendering
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<MeshFilter>();

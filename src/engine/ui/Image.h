@@ -30,7 +30,7 @@ public:
     template <class V> static void Fields(V& v) {
         BaseFields(v);
         v("sprite", &Image::sprite);
-        v("type", &Image::type);
+        v("imageType", &Image::type);  // "type" names the component class in scene files
         v("fillMethod", &Image::fillMethod);
         v("fillOrigin", &Image::fillOrigin);
         v("fillAmount", &Image::fillAmount_);

@@ -20,6 +20,8 @@ public:
     const std::string& text() const { return text_; }
     /// Reuses the string's storage, so steady updates do not allocate.
     void SetText(std::string_view text) { text_.assign(text.data(), text.size()); }
+    /// Keeps room for `characters` so later texts up to that length allocate nothing.
+    void Reserve(std::size_t characters) { text_.reserve(characters); }
 
     int fontSize = 14;  ///< reference units (points on the 1080 x 1920 reference)
     TextAnchor alignment = TextAnchor::UpperLeft;

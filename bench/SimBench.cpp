@@ -1,0 +1,32 @@
+// Whole rounds of the real game as `arena sim` plays them: scene 1 (ten bots), the seek
+// autopilot, 60 frames a second, from the scene load to the next button. `speedup` is game
+// seconds per wall second; the round's first scene load is inside the timing, as in a run.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "app/Simulator.h"
+
+namespace {
+
+void BM_SimRound(benchmark::State& state) {
+    double game = 0.0, wall = 0.0;
+    std::int64_t frames = 0;
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+        arena::SimOptions options;
+        options.scene = 1;
+        options.seed = seed++;
+        std::ostringstream out;
+        arena::Simulator sim(options, out);
+        if (sim.Run() != 0) state.SkipWithError("a round hit the frame limit");
+        game += sim.summary().gameSeconds;
+        wall += sim.summary().wallSeconds;
+        frames += sim.summary().frames;
+    }
+    state.counters["speedup"] = wall > 0.0 ? game / wall : 0.0;
+    state.counters["frames/s"] = wall > 0.0 ? static_cast<double>(frames) / wall : 0.0;
+}
+BENCHMARK(BM_SimRound)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "app/GameComponents.h"
+
+#include "characters/AI.h"
+#include "characters/CharacterController.h"
+#include "characters/Destructor.h"
+#include "characters/EnemyManager.h"
+#include "characters/FollowingArrow.h"
+#include "characters/Mover.h"
+#include "characters/Nationalism.h"
+#include "characters/PlayerInfoPicker.h"
+#include "characters/Sizer.h"
+#include "characters/TouchDragController.h"
+#include "characters/Trajectory.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/scene/EngineComponents.h"
+#include "hud/KillsCounter.h"
+#include "hud/LevelCounter.h"
+#include "hud/ProgressBar.h"
+#include "hud/FinalLeaderBoard.h"
+#include "hud/Label.h"
+#include "hud/LeaderBoard.h"
+#include "hud/InfoScript.h"
+#include "hud/TextPopperCanvas.h"
+#include "hud/TextPopperWorldCanvas.h"
+#include "round/CameraController.h"
+#include "round/GameManager.h"
+#include "round/Preferences.h"
+#include "round/Timer.h"
+#include "world/Destructible.h"
+#include "world/Pool.h"
+#include "world/PoorGuy.h"
+
+template <>
+struct engine::EnumNames<arena::CriticalAnimationType> {
+    static constexpr engine::EnumName<arena::CriticalAnimationType> entries[] = {
+        {"Pulsate", arena::CriticalAnimationType::Pulsate},
+        {"BlinkSoft", arena::CriticalAnimationType::BlinkSoft},
+        {"BlinkHard", arena::CriticalAnimationType::BlinkHard}};
+};
+
+template <>
+struct engine::EnumNames<arena::IntroAnimationType> {
+    static constexpr engine::EnumName<arena::IntroAnimationType> entries[] = {
+        {"FadeInWithPump", arena::IntroAnimationType::FadeInWithPump}};
+};
+
+namespace arena {
+
+void RegisterGameComponents() {
+    using engine::ComponentRegistry;
+    engine::RegisterEngineComponents();
+    // Round flow and progress
+    ComponentRegistry::Register<GameManager>();
+    ComponentRegistry::Register<IntroScreen>();
+    ComponentRegistry::Register<Level>();
+    ComponentRegistry::Register<PlayerController>();
+    ComponentRegistry::Register<Preferences>();
+    ComponentRegistry::Register<Timer>();
+    ComponentRegistry::Register<CameraController>();
+    // Characters
+    ComponentRegistry::Register<CharacterController>();
+    ComponentRegistry::Register<Mover>();
+    ComponentRegistry::Register<Sizer>();
+    ComponentRegistry::Register<TouchDragController>();
+    ComponentRegistry::Register<Trajectory>();
+    ComponentRegistry::Register<EnemyManager>();
+    ComponentRegistry::Register<AI>();
+    ComponentRegistry::Register<Destructor>();
+    ComponentRegistry::Register<Nationalism>();
+    ComponentRegistry::Register<FollowingArrow>();
+    ComponentRegistry::Register<PlayerInfoPicker>();
+    // World objects
+    ComponentRegistry::Register<Pool>();
+    ComponentRegistry::Register<Destructible>();
+    ComponentRegistry::Register<PoorGuy>();
+    // HUD and feedback
+    ComponentRegistry::Register<LeaderBoard>();
+    ComponentRegistry::Register<FinalLeaderBoard>();
+    ComponentRegistry::Register<Label>();
+    ComponentRegistry::Register<TextPopperWorldCanvas>();
+    ComponentRegistry::Register<TextPopperWorldCanvasTextDeactivator>();
+    ComponentRegistry::Register<TextPopperCanvas>();
+    ComponentRegistry::Register<TextPoppertCanvasDeactivator>();
+    ComponentRegistry::Register<InfoScript>();
+    ComponentRegistry::Register<ProgressBar>();
+    ComponentRegistry::Register<LevelCounter>();
+    ComponentRegistry::Register<KillsCounter>();
+}
+
+}  // namespace arena

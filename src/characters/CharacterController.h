@@ -1,0 +1,143 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/Event.h"
+#include "core/Rgba.h"
+#include "core/Vec3.h"
+#include "engine/Component.h"
+#include "engine/scene/ValidationContext.h"
+
+namespace engine {
+class Collider;
+struct Collision;
+class Renderer;
+class Image;
+class ParticleSystem;
+}  // namespace engine
+
+namespace arena {
+
+class Mover;
+class Sizer;
+class AI;
+class Pool;
+class Destructor;
+class Nationalism;
+class FollowingArrow;
+class TextPopperWorldCanvas;
+
+/// The core of every character, player or bot: name, colour, level, points, kills and death.
+///
+/// Classifies each contact by the other object's tag (grass "0" and pedestrians "2" by
+/// trigger; characters 100, walls 101, floor 102, pedestrian fragments 104 and prop codes
+/// 0..10 by collision) and turns it into points, level-ups, broken props, kills, bounces or
+/// its own death. Child 0 of the character is its collider holder, child 1 its model, child 2
+/// a bot's badge.
+class CharacterController : public engine::Component {
+public:
+    static inline core::Event OnPlayerKilledEnemy;
+    static inline core::Event OnPlayerDead;
+
+    bool _IsPlayer = false;
+    int _Level = 0;
+    int _Points = 0;
+    core::Rgba _Color = core::Rgba::White();
+    std::string _Name;
+    bool _Dead = false;
+    std::string _KilledBy;
+    int _Victims = 0;
+    std::vector<engine::Renderer*> _partsRenderers;  ///< the first five take the character's colour
+
+    void Awake();
+    void Start();
+    void OnDestroy();
+    void OnTriggerEnter(engine::Collider& other);
+    void OnCollisionEnter(const engine::Collision& collision);
+    void OnCollisionStay(const engine::Collision& collision);
+
+    /// Binds the character to the round (pools, text popper, bot parts, colours).
+    void Prepare();
+    void SetName(const std::string& v);
+    void SetColor(core::Rgba color) { _Color = color; }
+    /// `_Points` plus the thresholds of every level passed.
+    int RealPoints() const;
+    /// Level a prop of `code` needs; "Wrong level for code object" and 0 outside 0..10.
+    int LevelForCode(int code) const;
+    void OnMoveStarted();
+    void OnMoveContinues(float angle, float magnitude);
+    void OnMoveCompleted();
+    void OnTimeOut();
+    void OnPlayerWon();
+
+    /// Threshold of level `level`: 170, 220, 300, 400, 450, then 500 for every level from 5.
+    int PointsForLevel(int level) const;
+    /// Adds a gain (a bot's multiplied and truncated); at most one level-up per call.
+    void AddPoints(int points);
+    /// Points for `code`: prop codes 0..10 and 100 for a character; else a warning and 0.
+    int PointsForCode(int code) const;
+    float enemyPointsMultiplier() const { return _enemyPointsMultiplier; }
+
+    /// Scene layout rules, checked by `arena check`.
+    void Validate(engine::ValidationContext& check) const;
+    template <class V> static void Fields(V& v) {
+        v("_IsPlayer", &CharacterController::_IsPlayer);
+        v("_Level", &CharacterController::_Level);
+        v("_Points", &CharacterController::_Points);
+        v("_Color", &CharacterController::_Color);
+        v("_Name", &CharacterController::_Name);
+        v("_partsRenderers", &CharacterController::_partsRenderers);
+    }
+
+private:
+    void OnLevelUp();
+    void OnEnemyKilled();
+    void Die(const std::string& killer);
+    engine::Routine DisableAfterDelay();
+    void ColorizeStuff();
+    void OnVibrateChange();
+    void Bounce();
+    void ReportBounce(const std::string& otherTag) const;
+    void VibrateIfAllowed();
+
+    float _disableDelay = 1.0f;
+    float _enemyPointsMultiplier = 0.0f;
+    TextPopperWorldCanvas* _textPopper = nullptr;
+    Sizer* _sizer = nullptr;
+    Pool* _grassPool = nullptr;
+    Pool* _sparkFxPool = nullptr;
+    Mover* _mover = nullptr;
+    Nationalism* _nationalism = nullptr;
+    FollowingArrow* _followingArrow = nullptr;
+    AI* _ai = nullptr;
+    engine::Collider* _ownCollider = nullptr;
+    engine::Renderer* _mainRenderer = nullptr;
+    Destructor* _destructor = nullptr;
+    engine::Image* _progressImage = nullptr;
+    engine::ParticleSystem* _growthFx = nullptr;
+    bool _vibrate = false;
+    const std::array<int, 6> _pointsForLevel{170, 220, 300, 400, 450, 500};
+    const int _enemyTag = 100;
+    const int _enemyValue = 200;
+    const int _wallTag = 101;
+    const int _floorTag = 102;
+    const int _humanPartsTag = 104;
+    const std::string _0Tag = "0";
+    const int _0Level = 0, _0Value = 1;
+    const std::string _2Tag = "2";
+    const int _1Level = 0, _1Value = 5;
+    const int _2Level = 0, _2Value = 50;
+    const int _3Level = 1, _3Value = 20;
+    const int _4Level = 1, _4Value = 50;
+    const int _5Level = 2, _5Value = 30;
+    const int _6Level = 2, _6Value = 10;
+    const int _7Level = 3, _7Value = 50;
+    const int _8Level = 3, _8Value = 30;
+    const int _9Level = 4, _9Value = 100;
+    const int _10Level = 5, _10Value = 200;
+    core::EventSubscription _vibrateSubscription = 0;
+};
+
+}  // namespace arena

@@ -1,0 +1,104 @@
+#include "characters/Mover.h"
+
+#include <algorithm>
+
+#include "engine/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace arena {
+
+void Mover::Awake() {
+    _rigidbody = GetComponent<engine::Rigidbody>();
+    _ownCollider = GetComponentInChildren<engine::Collider>(true);
+    if (transform().childCount() > 1) _model = &transform().GetChild(1).gameObject();
+}
+
+void Mover::FixedUpdate() {
+    if (!_move || _rigidbody == nullptr) return;
+    const core::Vec3 target = _direction * _magnitude * _speed;
+    ApplyForceToReachVelocity(*_rigidbody, target, 100.0f, engine::ForceMode::Force);
+    const core::Vec3 v = _rigidbody->velocity();
+    const float speed = v.Length();
+    if (speed > _speed) _rigidbody->SetVelocity(v / (speed / _speed));
+}
+
+void Mover::ApplyForceToReachVelocity(engine::Rigidbody& body, core::Vec3 velocity, float force,
+                                      engine::ForceMode mode) {
+    if (force == 0.0f || velocity.SqrLength() == 0.0f) return;
+    velocity = velocity + velocity.Normalized() * 0.2f * body.drag();
+    const float limit = body.mass() / engine::Time::fixedDeltaTime();
+    force = std::clamp(force, -limit, limit);
+    const core::Vec3 current = body.velocity();
+    if (current.SqrLength() == 0.0f) {
+        body.AddForce(velocity * force, mode);
+        return;
+    }
+    const core::Vec3 along = velocity.Normalized() * (core::Vec3::Dot(velocity, current) / velocity.Length());
+    body.AddForce((velocity - along) * force, mode);
+}
+
+void Mover::OnMoveStarted() { _move = true; }
+
+void Mover::LeanFor(float a, float o, float& p, float& r) {
+    if (a >= -45.0f && a <= 45.0f) {
+        p = o * a / 45.0f;
+        r = -o;
+    } else if (a > 45.0f && a < 135.0f) {
+        p = o;
+        r = o * (a - 90.0f) / 45.0f;
+    } else if (a >= 135.0f && a <= 180.0f) {
+        p = o * (180.0f - a) / 45.0f;
+        r = o;
+    } else if (a > -135.0f && a < -45.0f) {
+        p = -o;
+        r = -o * (a + 90.0f) / 45.0f;
+    } else if (a >= -180.0f && a <= -135.0f) {
+        p = -o * (180.0f + a) / 45.0f;
+        r = o;
+    } else {
+        p = r = 0.0f;  // headings outside -180..180 do not lean
+    }
+}
+
+void Mover::OnMoveContinues(float angle, float magnitude) {
+    _anlge = angle;
+    _magnitude = magnitude;
+    _direction = core::Quat::AngleAxis((180.0f - angle) - 180.0f, core::Vec3::Up()) * core::Vec3::Right();
+    if (_model == nullptr) return;
+    const float s = _model->transform().localScale().x;
+    float o;
+    if (s <= 5.0f) {
+        o = _rotationLimit;
+    } else if (s <= 15.0f) {
+        o = Remap(s, 5.0f, 15.0f, _rotationLimit, 0.0f);
+    } else {
+        o = 0.0f;
+    }
+    float p = 0.0f, r = 0.0f;
+    LeanFor(_anlge, o, p, r);
+    _model->transform().SetLocalRotation(core::Quat::Euler(p * _magnitude, 0.0f, r * _magnitude));
+}
+
+void Mover::OnMoveCompleted() {
+    _magnitude = 0.0f;
+    _move = false;
+    if (_model != nullptr) _model->transform().SetRotation(initRotation);
+}
+
+void Mover::ExtraStop() {
+    OnMoveCompleted();
+    _move = false;
+    if (_rigidbody != nullptr) _rigidbody->SetKinematic(true);
+}
+
+void Mover::Continue() {
+    if (_rigidbody != nullptr) _rigidbody->SetKinematic(false);
+    _move = true;
+}
+
+void Mover::Die() {
+    if (_ownCollider != nullptr) _ownCollider->SetEnabled(false);
+}
+
+}  // namespace arena

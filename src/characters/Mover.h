@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/Quat.h"
+#include "core/Vec3.h"
+#include "engine/Component.h"
+
+namespace engine {
+class Rigidbody;
+class Collider;
+enum class ForceMode;
+}  // namespace engine
+
+namespace arena {
+
+/// Turns steering commands (angle in degrees, 0 = +x, 90 = +z; magnitude 0..1) into pushes of
+/// the character's rigid body, and leans the model (child 1) into the direction of travel.
+class Mover : public engine::Component {
+public:
+    float _speed = 10.0f;  ///< world units per second at full magnitude, and the body's speed cap
+
+    void Awake();
+    void FixedUpdate();
+
+    void OnMoveStarted();
+    void OnMoveContinues(float angle, float magnitude);
+    void OnMoveCompleted();
+    /// Steering off, model upright, body kinematic (it keeps still even when hit).
+    void ExtraStop();
+    /// Undoes ExtraStop: dynamic again, steering on.
+    void Continue();
+    void Die();
+
+    core::Vec3 direction() const { return _direction; }
+    bool moving() const { return _move; }
+
+    /// Pitch and roll in degrees (before the magnitude) for a heading, given the lean limit.
+    static void LeanFor(float angle, float limit, float& pitch, float& roll);
+
+    template <class V> static void Fields(V& v) { v("_speed", &Mover::_speed); }
+
+private:
+    void ApplyForceToReachVelocity(engine::Rigidbody& body, core::Vec3 velocity, float force, engine::ForceMode mode);
+    static float Remap(float value, float s0, float s1, float t0, float t1) {
+        return t0 + (value - s0) / (s1 - s0) * (t1 - t0);
+    }
+
+    core::Vec3 _direction{};
+    engine::Rigidbody* _rigidbody = nullptr;
+    engine::Collider* _ownCollider = nullptr;
+    engine::GameObject* _model = nullptr;
+    bool _move = false;
+    float _anlge = 0.0f;
+    float _magnitude = 0.0f;
+    core::Quat initRotation = core::Quat::Identity();
+    const float _rotationLimit = 15.0f;
+};
+
+}  // namespace arena

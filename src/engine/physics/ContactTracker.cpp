@@ -1,0 +1,209 @@
+#include "engine/physics/ContactTracker.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::physics_detail {
+namespace {
+
+std::uint64_t KeyOf(const ColliderRecord* a, const ColliderRecord* b) {
+    return (static_cast<std::uint64_t>(a->serial) << 32) | b->serial;
+}
+
+Rigidbody* BodyComponent(const ColliderRecord* r) { return r->body != nullptr ? r->body->rigidbody : nullptr; }
+
+bool AwakeDynamic(const ColliderRecord* r) {
+    return r->body != nullptr && !r->body->rigidbody->isKinematic() && r->body->body->isActive();
+}
+
+core::Vec3 VelocityOf(const ColliderRecord* r) {
+    if (r->body == nullptr) return {};
+    if (r->body->rigidbody->isKinematic()) return ToVec(r->body->body->getLinearVelocity());
+    return r->body->stepVelocity;
+}
+
+/// Runs one contact callback with the runtime's guard: an exception is reported with the
+/// object's path and disables the component, like any other callback.
+template <class F> void Guarded(Component& c, const char* callback, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        ReportCallbackFailure(c, callback, e.what());
+    } catch (...) {
+        ReportCallbackFailure(c, callback, "unknown exception");
+    }
+}
+
+/// Calls `visit(Component&)` for every live component of `object` (disabled ones included),
+/// if the object is still active. Components added meanwhile wait for the next event.
+template <class F> void ForEachReceiver(GameObject& object, F&& visit) {
+    if (!object.activeInHierarchy()) return;
+    const auto& list = object.components();
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+        Component& c = *list[i];
+        if (!c.destroyed()) visit(c);
+    }
+}
+
+}  // namespace
+
+// Sized for a round in which props and characters break into piles of fragments (up to about
+// 2000 touching points and 1000 pairs in a step), with room to spare.
+ContactTracker::ContactTracker() {
+    raw_.reserve(3072);
+    pairs_.reserve(1536);
+    nextPairs_.reserve(1536);
+    points_.reserve(6144);
+    triggerEvents_.reserve(512);
+    collisionEvents_.reserve(1536);
+}
+
+void ContactTracker::Clear() {
+    raw_.clear();
+    pairs_.clear();
+    nextPairs_.clear();
+    points_.clear();
+    triggerEvents_.clear();
+    collisionEvents_.clear();
+    nextSeq_ = 1;
+}
+
+void ContactTracker::Forget(const ColliderRecord* record) {
+    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
+                                [record](const Pair& p) { return p.a == record || p.b == record; }),
+                 pairs_.end());
+}
+
+void ContactTracker::Collect(btDispatcher& dispatcher) {
+    raw_.clear();
+    points_.clear();
+    triggerEvents_.clear();
+    collisionEvents_.clear();
+    nextPairs_.clear();
+
+    // 1. Touching points, each labelled with its collider pair (older collider first).
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int count = m->getNumContacts();
+        for (int j = 0; j < count; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > kTouchDistance) continue;
+            ColliderRecord* a = WorldImpl::ColliderOf(m->getBody0(), pt.m_index0);
+            ColliderRecord* b = WorldImpl::ColliderOf(m->getBody1(), pt.m_index1);
+            if (a == nullptr || b == nullptr || a == b) continue;
+            btVector3 normal = pt.m_normalWorldOnB;  // points from body 1 toward body 0
+            if (a->serial > b->serial) {
+                std::swap(a, b);
+                normal = -normal;
+            }
+            const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
+            raw_.push_back({KeyOf(a, b), a, b, pt.getDistance(), static_cast<int>(raw_.size()), mid, normal});
+        }
+    }
+    // 2. Grouped by pair, deepest point first.
+    std::sort(raw_.begin(), raw_.end(), [](const RawPoint& x, const RawPoint& y) {
+        if (x.key != y.key) return x.key < y.key;
+        if (x.distance != y.distance) return x.distance < y.distance;
+        return x.order < y.order;
+    });
+    // 3. Compared with last step's pairs (both sorted by key).
+    std::size_t previous = 0;
+    for (std::size_t first = 0; first < raw_.size();) {
+        std::size_t last = first + 1;
+        while (last < raw_.size() && raw_[last].key == raw_[first].key) ++last;
+        const std::uint64_t key = raw_[first].key;
+        while (previous < pairs_.size() && pairs_[previous].key < key) ++previous;
+        const bool known = previous < pairs_.size() && pairs_[previous].key == key;
+        AddPair(first, last, known ? &pairs_[previous] : nullptr);
+        first = last;
+    }
+    pairs_.swap(nextPairs_);
+    auto bySeq = [](const Event& x, const Event& y) { return x.seq < y.seq; };
+    std::sort(triggerEvents_.begin(), triggerEvents_.end(), bySeq);
+    std::sort(collisionEvents_.begin(), collisionEvents_.end(), bySeq);
+}
+
+void ContactTracker::AddPair(std::size_t first, std::size_t last, const Pair* previous) {
+    const RawPoint& head = raw_[first];
+    ColliderRecord* a = head.a;
+    ColliderRecord* b = head.b;
+    const std::uint32_t seq = previous != nullptr ? previous->seq : nextSeq_++;
+    nextPairs_.push_back({head.key, seq, a, b});
+
+    Event e{seq, EventKind::TriggerEnter, a->collider, b->collider, BodyComponent(a), BodyComponent(b),
+            VelocityOf(a), VelocityOf(b), 0, 0};
+    if (a->builtTrigger || b->builtTrigger) {
+        if (previous == nullptr) triggerEvents_.push_back(e);
+        return;
+    }
+    if (previous != nullptr && !AwakeDynamic(a) && !AwakeDynamic(b)) return;  // asleep: no stay
+    e.kind = previous != nullptr ? EventKind::CollisionStay : EventKind::CollisionEnter;
+    e.begin = static_cast<int>(points_.size());
+    e.count = static_cast<int>(last - first);
+    for (std::size_t i = first; i < last; ++i) {
+        const RawPoint& p = raw_[i];
+        points_.push_back({ToVec(p.point), ToVec(p.normalTowardA), p.distance, a->collider, b->collider});
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        const RawPoint& p = raw_[i];
+        points_.push_back({ToVec(p.point), ToVec(-p.normalTowardA), p.distance, b->collider, a->collider});
+    }
+    collisionEvents_.push_back(e);
+}
+
+void ContactTracker::Dispatch() {
+    // Index loops: a callback may make a query that flushes the world, never these buffers.
+    for (std::size_t i = 0; i < triggerEvents_.size(); ++i) {
+        Deliver(triggerEvents_[i], true);
+        Deliver(triggerEvents_[i], false);
+    }
+    for (std::size_t i = 0; i < collisionEvents_.size(); ++i) {
+        Deliver(collisionEvents_[i], true);
+        Deliver(collisionEvents_[i], false);
+    }
+}
+
+void ContactTracker::Deliver(const Event& e, bool sideA) {
+    Collider& self = sideA ? *e.a : *e.b;
+    Collider& other = sideA ? *e.b : *e.a;
+    Rigidbody* selfBody = sideA ? e.bodyA : e.bodyB;
+    Rigidbody* otherBody = sideA ? e.bodyB : e.bodyA;
+    GameObject* receivers[2] = {&self.gameObject(), nullptr};
+    if (selfBody != nullptr && &selfBody->gameObject() != &self.gameObject()) receivers[1] = &selfBody->gameObject();
+
+    if (e.kind == EventKind::TriggerEnter) {
+        for (GameObject* o : receivers) {
+            if (o == nullptr) continue;
+            ForEachReceiver(*o, [&other](Component& c) {
+                if (auto fn = c.type().callbacks.onTriggerEnter) Guarded(c, "OnTriggerEnter", [&] { fn(c, other); });
+            });
+        }
+        return;
+    }
+    Collision k;
+    k.collider = &other;
+    k.rigidbody = otherBody;
+    k.gameObject = otherBody != nullptr ? &otherBody->gameObject() : &other.gameObject();
+    k.transform = &k.gameObject->transform();
+    k.relativeVelocity = sideA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+    k.contacts = std::span<const ContactPoint>(points_.data() + e.begin + (sideA ? 0 : e.count),
+                                               static_cast<std::size_t>(e.count));
+    const bool enter = e.kind == EventKind::CollisionEnter;
+    const char* name = enter ? "OnCollisionEnter" : "OnCollisionStay";
+    for (GameObject* o : receivers) {
+        if (o == nullptr) continue;
+        ForEachReceiver(*o, [&](Component& c) {
+            const ComponentCallbacks& cb = c.type().callbacks;
+            if (auto fn = enter ? cb.onCollisionEnter : cb.onCollisionStay) Guarded(c, name, [&] { fn(c, k); });
+        });
+    }
+}
+
+}  // namespace engine::physics_detail

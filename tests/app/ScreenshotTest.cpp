@@ -1,0 +1,80 @@
+// The game in a window with no display at all (SDL's offscreen driver on Mesa), as a player
+// would see it: behind the intro, and mid-round with the autopilot playing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/Texture.h"
+#include "engine/render/TextureLoader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shot {
+    int status = -1;
+    std::shared_ptr<engine::Texture> image;
+};
+
+Shot TakeScreenshot(const std::string& name, const std::string& args) {
+    const fs::path dir = fs::temp_directory_path() / ("arena-shot-" + name + "-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path png = dir / "shot.png";
+    // The GL driver keeps a few blocks until exit; in sanitizer builds that is not ours to report.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen '" + std::string(ARENA_EXECUTABLE) + "' --width 270 --height 480 --data-dir '" +
+                                (dir / "data").string() + "' --screenshot '" + png.string() + "' " + args + " > '" +
+                                (dir / "log").string() + "' 2>&1";
+    Shot shot;
+    shot.status = std::system(command.c_str());
+    if (fs::exists(png)) shot.image = engine::LoadTexture(png.string());
+    fs::remove_all(dir);
+    return shot;
+}
+
+int DistinctColours(const engine::Texture& t) {
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < t.pixels.size(); i += 4) {
+        colours.insert(static_cast<std::uint32_t>(t.pixels[i]) << 16 | t.pixels[i + 1] << 8 | t.pixels[i + 2]);
+    }
+    return static_cast<int>(colours.size());
+}
+
+// Share of nearly white pixels in a band of rows (texts are white).
+double WhiteShare(const engine::Texture& t, int rowFrom, int rowTo) {
+    int white = 0, all = 0;
+    for (int y = rowFrom; y < rowTo; ++y) {
+        for (int x = 0; x < t.width; ++x) {
+            const core::Rgba c = t.GetPixel(x, y);
+            white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+            ++all;
+        }
+    }
+    return all > 0 ? static_cast<double>(white) / all : 0.0;
+}
+
+TEST(Screenshot, BehindTheIntroTheMapAndTheTapTextShow) {
+    const Shot shot = TakeScreenshot("intro", "--frames 10");
+    if (shot.status != 0 && shot.image == nullptr) GTEST_SKIP() << "no GL context could be made here";
+    ASSERT_EQ(shot.status, 0);
+    ASSERT_NE(shot.image, nullptr);
+    EXPECT_EQ(shot.image->width, 270);
+    EXPECT_GT(DistinctColours(*shot.image), 50);
+    EXPECT_GT(WhiteShare(*shot.image, shot.image->height * 45 / 100, shot.image->height * 55 / 100), 0.01);  // "Tap to start"
+}
+
+TEST(Screenshot, MidRoundWithTheAutopilotTheHudShows) {
+    const Shot shot = TakeScreenshot("round", "--frames 240 --autopilot seek --seed 2");
+    if (shot.status != 0 && shot.image == nullptr) GTEST_SKIP() << "no GL context could be made here";
+    ASSERT_EQ(shot.status, 0);
+    ASSERT_NE(shot.image, nullptr);
+    EXPECT_GT(DistinctColours(*shot.image), 50);
+    const int h = shot.image->height;
+    EXPECT_GT(WhiteShare(*shot.image, h * 90 / 100, h * 98 / 100), 0.005);  // the countdown's digits at the top
+}
+
+}  // namespace
