@@ -1,17 +1,26 @@
-// Frames of the busy arena scene (BusyScene.h) drawn by the OpenGL renderer at 540 x 960:
-// the whole frame (game objects, presentation, drawing, glFinish), so frames per second is
-// what a player would get. The argument is the antialiasing setting (-1 automatic: none on a
-// software renderer; 4 forced). Runs on whatever GL the process finds; scripts/measure-fps.sh runs
+// Whole frames (game, presentation, drawing, glFinish) drawn by the OpenGL renderer at
+// 540 x 960, so frames per second is what a player would get:
+// - BM_RenderRoundScene1: a round of scene 1 in play, the player steered by a scripted finger
+//   circling its start point (as RoundFrameBench, now with the window's renderer);
+// - BM_RenderBusyScene: the busier scene of BusyScene.h (29 characters all on screen, 150
+//   props, particles, a 40-element HUD). Its argument is the antialiasing setting (-1
+//   automatic: none on a software renderer; 4 forced). Runs on whatever GL the process finds; scripts/measure-fps.sh runs
 // it on Mesa's software renderer limited to two cores. ARENA_BENCH_SCREENSHOT=file.png writes
 // the last measured frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "AllocationCounter.h"
 #include "BusyScene.h"
+#include "app/Game.h"
 #include "core/Clock.h"
+#include "core/Log.h"
+#include "core/Services.h"
+#include "engine/input/ScriptedInput.h"
+#include "round/GameManager.h"
 #include "engine/Runtime.h"
 #include "engine/render/Presentation.h"
 #include "platform/GlRenderer.h"
@@ -20,31 +29,119 @@
 
 namespace {
 
-void BM_RenderBusyScene(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);  // no display needed unless one is asked for
-    platform::WindowOptions options;
-    options.vsync = false;
-    options.msaaSamples = static_cast<int>(state.range(0));
+/// The window (offscreen unless SDL_VIDEODRIVER says otherwise) and its renderer, or the
+/// reason there are none (the benchmark is then skipped).
+struct GlRig {
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::GlRenderer> renderer;
-    try {
-        window = std::make_unique<platform::Window>(options);
-        platform::RendererOptions ro;
-        ro.msaaSamples = options.msaaSamples;
-        renderer = std::make_unique<platform::GlRenderer>(ro);
-    } catch (const platform::PlatformUnavailable& e) {
-        state.SkipWithError(e.what());
+    std::string error;
+
+    explicit GlRig(int msaaSamples) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        platform::WindowOptions options;
+        options.vsync = false;
+        options.msaaSamples = msaaSamples;
+        try {
+            window = std::make_unique<platform::Window>(options);
+            platform::RendererOptions ro;
+            ro.msaaSamples = msaaSamples;
+            renderer = std::make_unique<platform::GlRenderer>(ro);
+        } catch (const platform::PlatformUnavailable& e) {
+            error = e.what();
+        }
+    }
+};
+
+void Report(benchmark::State& state, const GlRig& gl, std::int64_t frames, std::uint64_t allocations) {
+    const platform::RenderStats& st = gl.renderer->stats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    // Mesa's own vertex pipeline allocates about 1.5 blocks per mesh drawn; the renderer none.
+    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["meshes"] = st.meshInstances;
+    state.counters["ui_graphics"] = st.graphics;
+    state.counters["samples"] = gl.renderer->samples();
+    if (const char* shot = std::getenv("ARENA_BENCH_SCREENSHOT")) platform::WriteScreenshot(shot);
+    state.SetLabel(gl.window->glRenderer());
+}
+
+void BM_RenderRoundScene1(benchmark::State& state) {
+    core::Log::SetEnabled(false);
+    core::Services::Reset();
+    core::ManualClock clock;
+    engine::ScriptedInput input;
+    arena::GameOptions options;
+    options.loadFrames = 1;
+    options.parseOnWorkerThread = false;
+    options.platformServices = false;
+    arena::Game game(clock, options);
+    game.SetInputSource(&input);
+    GlRig gl(-1);  // after the game, so the window's screen size is the one in force
+    if (!gl.renderer) {
+        state.SkipWithError(gl.error.c_str());
+        return;
+    }
+    game.runtime().AddSystem(*gl.renderer);
+    int frameInRound = 0;
+    auto step = [&] {
+        clock.Advance(1.0 / 60.0);
+        game.Frame();
+        gl.renderer->Finish();
+    };
+    auto steer = [&] {
+        const float a = static_cast<float>(frameInRound++) * 0.03f;
+        input.TouchMove(1, {270.0f + 75.0f * std::cos(a), 300.0f + 75.0f * std::sin(a)});
+        step();
+    };
+    auto startRound = [&] {  // past the intro tap, the finger down, two seconds in
+        game.LoadScene(1);
+        step();
+        step();
+        input.Tap(0, {270, 480});
+        for (int i = 0; i < 3; ++i) step();
+        input.TouchDown(1, {270, 300});
+        step();
+        frameInRound = 0;
+        for (int i = 0; i < 120; ++i) steer();
+    };
+    auto ended = [] {
+        arena::GameManager* gm = arena::GameManager::Instance();
+        return gm == nullptr || gm->roundEnding();
+    };
+    startRound();
+    std::uint64_t allocations = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (ended()) {
+            state.PauseTiming();
+            startRound();
+            state.ResumeTiming();
+        }
+        const std::uint64_t before = bench::AllocationCount();
+        steer();
+        allocations += bench::AllocationCount() - before;
+        ++frames;
+    }
+    Report(state, gl, frames, allocations);
+    game.runtime().RemoveSystem(*gl.renderer);
+}
+BENCHMARK(BM_RenderRoundScene1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+void BM_RenderBusyScene(benchmark::State& state) {
+    GlRig gl(static_cast<int>(state.range(0)));
+    if (!gl.renderer) {
+        state.SkipWithError(gl.error.c_str());
         return;
     }
     core::ManualClock clock;
     engine::Runtime runtime(clock);
     engine::Presentation presentation(runtime);
-    runtime.AddSystem(*renderer);
+    runtime.AddSystem(*gl.renderer);
     runtime.LoadScene("busy", bench::BuildBusyScene);
     auto step = [&] {
         clock.Advance(1.0 / 60.0);
         runtime.RunFrame();
-        renderer->Finish();
+        gl.renderer->Finish();
     };
     for (int i = 0; i < 120; ++i) step();  // uploads, list growth, a steady particle count
 
@@ -56,17 +153,8 @@ void BM_RenderBusyScene(benchmark::State& state) {
         allocations += bench::AllocationCount() - before;
         ++frames;
     }
-    const platform::RenderStats& st = renderer->stats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
-    state.counters["draw_calls"] = st.drawCalls;
-    state.counters["mesh_draws"] = st.meshDraws;
-    state.counters["meshes"] = st.meshInstances;
-    state.counters["ui_graphics"] = st.graphics;
-    state.counters["samples"] = renderer->samples();
-    if (const char* shot = std::getenv("ARENA_BENCH_SCREENSHOT")) platform::WriteScreenshot(shot);
-    state.SetLabel(window->glRenderer());
-    runtime.RemoveSystem(*renderer);
+    Report(state, gl, frames, allocations);
+    runtime.RemoveSystem(*gl.renderer);
 }
 BENCHMARK(BM_RenderBusyScene)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
