@@ -455,12 +455,14 @@ def main():
     effect_templates()
     prop_templates()
     pedestrian_template()
-    # Each level has every prop code, the cheap ones often; the level-gated ones a few times.
+    # Each level has every prop code, the cheap ones often, the level-gated ones a few times.
+    # Bushes (code 0) and benches (code 2) are worth as much as grass and a pedestrian, three
+    # times that for a bot, so there are few of them: a bot must not outgrow the player at once.
     level(0, bots=6, seed=11,
-          prop_layout=[(0, 4), (1, 6), (2, 3), (3, 3), (4, 3), (5, 2), (6, 3), (7, 2), (8, 3), (9, 1), (10, 1)],
+          prop_layout=[(0, 2), (1, 6), (2, 1), (3, 3), (4, 3), (5, 2), (6, 3), (7, 2), (8, 3), (9, 1), (10, 1)],
           routes=[((-18, -18), (-18, 10)), ((18, -16), (4, -16)), ((-6, 18), (16, 18))])
     level(1, bots=10, seed=23,
-          prop_layout=[(0, 5), (1, 6), (2, 3), (3, 3), (4, 3), (5, 2), (6, 4), (7, 2), (8, 4), (9, 2), (10, 1)],
+          prop_layout=[(0, 2), (1, 6), (2, 1), (3, 3), (4, 3), (5, 2), (6, 4), (7, 2), (8, 4), (9, 2), (10, 1)],
           routes=[((-20, -14), (-20, 16)), ((20, -20), (20, 6)), ((-10, 20), (12, 20)), ((-14, -20), (10, -20))])
     write("build.json", {"scenes": ["scenes/Level0.json", "scenes/Level1.json"]})
     print("wrote the build list, 2 scenes and their templates under", ROOT)
