@@ -26,10 +26,7 @@ class Badge : public testing_support::GameFixture {
 protected:
     void SetUp() override {
         Load([this](engine::Scene& s) {
-            engine::GameObject& cam = s.CreateObject("Camera");
-            cam.SetTag("MainCamera");
-            cam.AddComponent<engine::Camera>();
-            cam.transform().SetPosition({0, 0, -10});
+            MakeMainCamera(s);
             s.CreateObject("Prefs").AddComponent<arena::Preferences>();
             auto& picker = s.CreateObject("Picker").AddComponent<arena::PlayerInfoPicker>();
             picker.countries.push_back(engine::MakeSprite(std::make_shared<engine::Texture>(), "united_kingdom"));

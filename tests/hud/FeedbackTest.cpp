@@ -22,10 +22,7 @@ class Feedback : public testing_support::GameFixture {
 protected:
     void SetUp() override {
         Load([this](engine::Scene& s) {
-            engine::GameObject& cam = s.CreateObject("Camera");
-            cam.SetTag("MainCamera");
-            cam.AddComponent<engine::Camera>();
-            cam.transform().SetPosition({0, 0, -10});
+            MakeMainCamera(s);
             s.CreateObject("Prefs").AddComponent<arena::Preferences>();
             player = &testing_support::MakeCharacter(s, "You", true);
             gm = &s.CreateObject("Director").AddComponent<arena::GameManager>();

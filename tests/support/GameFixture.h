@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/Services.h"
 #include "engine/scene/EngineComponents.h"
+#include "engine/render/Camera.h"
 #include "support/FrameDriver.h"
 
 namespace testing_support {
@@ -31,6 +32,14 @@ protected:
 
     engine::Scene& Load(const engine::Runtime::SceneBuilder& build) { return driver.runtime.LoadScene("test", build); }
     engine::Scene& scene() { return driver.runtime.scene(); }
+    /// The main camera, 10 units behind the origin looking along +z (the origin projects to
+    /// the screen centre).
+    static engine::Camera& MakeMainCamera(engine::Scene& s) {
+        engine::GameObject& cam = s.CreateObject("Camera");
+        cam.SetTag("MainCamera");
+        cam.transform().SetPosition({0, 0, -10});
+        return cam.AddComponent<engine::Camera>();
+    }
 
     core::MemoryKeyValueStore store;
     FrameDriver driver;
