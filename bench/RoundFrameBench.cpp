@@ -30,11 +30,7 @@ struct RoundRig {
     RoundRig() {
         core::Services::Reset();
         engine::Screen::SetResolution(1080, 1920);
-        arena::GameOptions options;
-        options.loadFrames = 1;
-        options.parseOnWorkerThread = false;
-        options.platformServices = false;
-        game = std::make_unique<arena::Game>(clock, options);
+        game = std::make_unique<arena::Game>(clock, arena::GameOptions::Scripted());
         game->SetInputSource(&input);
     }
     void Step() {

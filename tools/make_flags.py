@@ -6,8 +6,8 @@ rendered at 96 x 64 pixels into a PNG written with the standard library only. Ru
 after changing a layout; the game loads the PNGs, not this script.
 """
 import os
-import struct
-import zlib
+
+from pngwrite import write_png
 
 W, H = 96, 64
 
@@ -81,14 +81,7 @@ FLAGS = {
 
 
 def png(path, paint):
-    rows = b"".join(b"\x00" + bytes(c for x in range(W) for c in paint(x, y)) for y in range(H))
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(rows, 9)))
-        f.write(chunk(b"IEND", b""))
+    write_png(path, [bytes(c for x in range(W) for c in paint(x, y)) for y in range(H)], W, H, 3)
 
 
 def main():

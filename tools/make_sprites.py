@@ -5,22 +5,14 @@
   tinted by the game with each bot's colour.
 """
 import os
-import struct
-import zlib
+
+from pngwrite import write_png
 
 SIZE = 64
 
 
 def png(path, pixels, w, h):
-    rows = b"".join(b"\x00" + bytes(pixels[y * w * 4:(y + 1) * w * 4]) for y in range(h))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(rows, 9)))
-        f.write(chunk(b"IEND", b""))
+    write_png(path, [pixels[y * w * 4:(y + 1) * w * 4] for y in range(h)], w, h, 4)
 
 
 def arrow():

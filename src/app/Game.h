@@ -32,6 +32,16 @@ struct GameOptions {
     /// Install the SQLite store and the analytics outbox; off, the services' in-memory and
     /// recording defaults serve (tests).
     bool platformServices = true;
+
+    /// For tests and benchmarks: scenes load on the next frame without a worker thread, and
+    /// the services are the in-memory and recording defaults.
+    static GameOptions Scripted() {
+        GameOptions o;
+        o.loadFrames = 1;
+        o.parseOnWorkerThread = false;
+        o.platformServices = false;
+        return o;
+    }
 };
 
 /// The whole game assembled on one runtime: physics, presentation (input, UI, animation,

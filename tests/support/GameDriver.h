@@ -16,11 +16,7 @@ struct GameDriver {
     explicit GameDriver(int firstScene = 0) {
         core::Services::Reset();
         engine::Screen::SetResolution(1080, 1920);
-        arena::GameOptions options;
-        options.loadFrames = 1;
-        options.parseOnWorkerThread = false;
-        options.platformServices = false;
-        game = std::make_unique<arena::Game>(clock, options);
+        game = std::make_unique<arena::Game>(clock, arena::GameOptions::Scripted());
         game->SetInputSource(&input);
         game->LoadScene(firstScene);
     }
