@@ -28,6 +28,7 @@
 #include "platform/DataDirectory.h"
 #include "platform/WindowedApp.h"
 #include "app/GameComponents.h"
+#include "app/CareerPool.h"
 #include "app/Simulator.h"
 #include "app/Version.h"
 #include "engine/scene/SceneCheck.h"
@@ -42,6 +43,8 @@ struct SimCommand {
     std::string autopilot = "seek";
     std::string dataDir;
     std::string trace;
+    int players = 1;
+    int jobs = arena::CareerPool::AvailableCores();
 
     CLI::App* Add(CLI::App& app) {
         CLI::App* sim = app.add_subcommand(
@@ -73,6 +76,12 @@ struct SimCommand {
         sim->add_option("--max-frames", options.maxFrames, "frames a round may take before the run is aborted")
             ->check(arena::WholeNumber(1, arena::kIntMax))
             ->capture_default_str();
+        sim->add_option("--players", players, "independent careers to play, each with its own store and the seed --seed + its index")
+            ->check(WholeNumberAtLeast(1))
+            ->capture_default_str();
+        sim->add_option("--jobs", jobs, "careers played at once, each in a worker process (default: the number of cores)")
+            ->check(WholeNumberAtLeast(1))
+            ->capture_default_str();
         sim->fallthrough();
         return sim;
     }
@@ -85,9 +94,9 @@ struct SimCommand {
         options.dataDir = dataDir;
         options.trace = trace;
         if (!assetsDir.empty()) options.assets = assetsDir;
-        std::unique_ptr<arena::Simulator> simulator;
+        std::unique_ptr<arena::CareerPool> simulator;
         try {
-            simulator = std::make_unique<arena::Simulator>(options, std::cout);
+            simulator = std::make_unique<arena::CareerPool>(options, players, jobs, std::cout);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "arena sim: %s\n", e.what());
             return 2;
