@@ -77,10 +77,10 @@ struct SimCommand {
             ->check(arena::WholeNumber(1, arena::kIntMax))
             ->capture_default_str();
         sim->add_option("--players", players, "independent careers to play, each with its own store and the seed --seed + its index")
-            ->check(WholeNumberAtLeast(1))
+            ->check(arena::WholeNumber(1, arena::kIntMax))
             ->capture_default_str();
         sim->add_option("--jobs", jobs, "careers played at once, each in a worker process (default: the number of cores)")
-            ->check(WholeNumberAtLeast(1))
+            ->check(arena::WholeNumber(1, 1024))
             ->capture_default_str();
         sim->fallthrough();
         return sim;

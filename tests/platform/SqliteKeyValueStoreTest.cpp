@@ -137,7 +137,7 @@ TEST(SqliteStore, AFolderThatTakesNoNewFilesFallsBackToMemory) {
 
 TEST(SqliteStore, AReadOnlyFileIsToldAtOpenNotAtTheFirstLostWrite) {
     if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto file = dir.path() / SqliteKeyValueStore::kFileName;
     {
         SqliteKeyValueStore store(file);
