@@ -32,6 +32,7 @@
 #include "app/Recorder.h"
 #include "app/Recording.h"
 #include "app/Replayer.h"
+#include "app/CareerPool.h"
 #include "app/Simulator.h"
 #include "app/Version.h"
 #include "engine/scene/SceneCheck.h"
@@ -88,6 +89,8 @@ struct SimCommand {
     std::string dataDir;
     std::string trace;
     std::string record;
+    int players = 1;
+    int jobs = arena::CareerPool::AvailableCores();
 
     CLI::App* Add(CLI::App& app) {
         CLI::App* sim = app.add_subcommand(
@@ -119,6 +122,12 @@ struct SimCommand {
         sim->add_option("--max-frames", options.maxFrames, "frames a round may take before the run is aborted")
             ->check(WholeNumberAtLeast(1))
             ->capture_default_str();
+        sim->add_option("--players", players, "independent careers to play, each with its own store and the seed --seed + its index")
+            ->check(WholeNumberAtLeast(1))
+            ->capture_default_str();
+        sim->add_option("--jobs", jobs, "careers played at once, each in a worker process (default: the number of cores)")
+            ->check(WholeNumberAtLeast(1))
+            ->capture_default_str();
         sim->fallthrough();
         return sim;
     }
@@ -132,9 +141,9 @@ struct SimCommand {
         options.trace = trace;
         options.record = record;
         if (!assetsDir.empty()) options.assets = assetsDir;
-        std::unique_ptr<arena::Simulator> simulator;
+        std::unique_ptr<arena::CareerPool> simulator;
         try {
-            simulator = std::make_unique<arena::Simulator>(options, std::cout);
+            simulator = std::make_unique<arena::CareerPool>(options, players, jobs, std::cout);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "arena sim: %s\n", e.what());
             return 2;
