@@ -35,9 +35,20 @@
 #include "round/GameManager.h"
 #include "round/Preferences.h"
 #include "round/Timer.h"
+#include "world/AutoHidingObject.h"
+#include "world/CleanableObject.h"
+#include "world/CleaningFeedback.h"
+#include "world/ClothEquipmentizer.h"
 #include "world/Destructible.h"
+#include "world/FloatingItem.h"
+#include "world/HidingObjectsManager.h"
 #include "world/Pool.h"
 #include "world/PoorGuy.h"
+#include "world/RotateToCamera.h"
+#include "world/Rotator.h"
+#include "world/SwipeDirectionDetector.h"
+#include "world/TextureMover.h"
+#include "world/TouchOverColliderController.h"
 
 template <>
 struct engine::EnumNames<arena::CriticalAnimationType> {
@@ -82,6 +93,17 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<Pool>();
     ComponentRegistry::Register<Destructible>();
     ComponentRegistry::Register<PoorGuy>();
+    ComponentRegistry::Register<CleanableObject>();
+    ComponentRegistry::Register<CleaningFeedback>();
+    ComponentRegistry::Register<AutoHidingObject>();
+    ComponentRegistry::Register<HidingObjectsManager>();
+    ComponentRegistry::Register<FloatingItem>();
+    ComponentRegistry::Register<Rotator>();
+    ComponentRegistry::Register<RotateToCamera>();
+    ComponentRegistry::Register<TextureMover>();
+    ComponentRegistry::Register<SwipeDirectionDetector>();
+    ComponentRegistry::Register<TouchOverColliderController>();
+    ComponentRegistry::Register<ClothEquipmentizer>();
     // HUD and feedback
     ComponentRegistry::Register<LeaderBoard>();
     ComponentRegistry::Register<FinalLeaderBoard>();

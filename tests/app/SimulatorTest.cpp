@@ -245,6 +245,10 @@ const BadOption kBadOptions[] = {
     {"SceneOutsideTheBuildList", "--scene 2", "--scene 2 is outside the build list (0 to 1)"},
     {"SceneNegative", "--scene -1", "--scene"},
     {"MaxFramesZero", "--max-frames 0", "--max-frames"},
+    {"PlayersZero", "--players 0", "--players: must be a whole number of at least 1"},
+    {"JobsZero", "--jobs 0 --players 2", "--jobs"},
+    {"CareersInABadDataDir", "--players 2 --data-dir DIR/file", "cannot be created"},
+    {"CareersWithAnUnwritableTrace", "--players 2 --trace DIR", "cannot write the trace file"},
     {"DataDirIsAFile", "--data-dir DIR/file", "is not a directory"},
     {"DataDirBelowAFile", "--data-dir DIR/file/store", "cannot be created"},
     {"TraceInAMissingFolder", "--trace DIR/missing/trace.jsonl", "cannot write the trace file"},
@@ -267,11 +271,63 @@ TEST(Sim, TheSameOptionsGiveTheSameOutputAndTrace) {
         ASSERT_EQ((*summary)["type"], "summary");
         summary->erase("wallSeconds");
         summary->erase("speedup");
+        summary->erase("roundsPerSecond");
     }
     EXPECT_EQ(linesA, linesB);
     const std::string traceA = ReadFile(dir.path / "a.jsonl");
     EXPECT_FALSE(traceA.empty());
     EXPECT_TRUE(traceA == ReadFile(dir.path / "b.jsonl"));
+}
+
+// Careers run in workers but print in career order: any number of workers gives the same
+// bytes, and each career is exactly the single run with its seed, tagged with its index.
+TEST(Sim, CareersGiveTheSameOutputForAnyNumberOfWorkersAndMatchTheirSeedsAlone) {
+    TempDir dir;
+    const std::string args = "sim --players 4 --rounds 2 --seed 5 --trace ";
+    const Ran one = RunArena(args + (dir.path / "one.jsonl").string() + " --jobs 1", dir.path);
+    const Ran four = RunArena(args + (dir.path / "four.jsonl").string() + " --jobs 4", dir.path);
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(four.status, 0) << four.err;
+    const auto withoutWallTime = [](std::string out) {
+        const std::size_t summary = out.rfind("{\"type\":\"summary\"");
+        EXPECT_NE(summary, std::string::npos);
+        json line = json::parse(out.substr(summary));
+        EXPECT_EQ(line["players"], 4);
+        EXPECT_EQ(line["rounds"], 8);
+        EXPECT_GT(line["roundsPerSecond"].get<double>(), 0.0);
+        for (const char* key : {"wallSeconds", "speedup", "roundsPerSecond"}) line.erase(key);
+        return out.substr(0, summary) + line.dump();
+    };
+    EXPECT_EQ(withoutWallTime(one.out), withoutWallTime(four.out));
+    const std::string trace = ReadFile(dir.path / "one.jsonl");
+    EXPECT_TRUE(trace == ReadFile(dir.path / "four.jsonl"));
+
+    std::vector<json> rounds = ParseLines(one.out), records = ParseLines(trace);
+    rounds.pop_back();
+    ASSERT_EQ(rounds.size(), 8u);
+    for (int player : {0, 3}) {
+        SCOPED_TRACE(player);
+        const Ran alone = RunArena("sim --rounds 2 --seed " + std::to_string(5 + player) + " --trace " +
+                                       (dir.path / "alone.jsonl").string(),
+                                   dir.path);
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        std::vector<json> expected = ParseLines(alone.out);
+        expected.pop_back();
+        std::vector<json> got;
+        for (json r : rounds) {
+            if (r["player"] != player) continue;
+            r.erase("player");
+            got.push_back(r);
+        }
+        EXPECT_EQ(got, expected);
+        std::vector<json> gotTrace;
+        for (json r : records) {
+            if (r["p"] != player) continue;
+            r.erase("p");
+            gotTrace.push_back(r);
+        }
+        EXPECT_TRUE(gotTrace == ParseLines(ReadFile(dir.path / "alone.jsonl")));
+    }
 }
 
 // ---- rounds --------------------------------------------------------------------------------

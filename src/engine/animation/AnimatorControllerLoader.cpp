@@ -294,7 +294,7 @@ std::shared_ptr<AnimatorController> ParseAnimatorController(std::string_view tex
     json root;
     try {
         root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number too large (1e999)
         throw AssetLoadError(std::string(source) + ": " + e.what());
     }
     Reader reader(source);
