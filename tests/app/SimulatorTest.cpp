@@ -255,7 +255,7 @@ const BadOption kBadOptions[] = {
     {"TraceIsAFolder", "--trace DIR", "cannot write the trace file"},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimBadOptions, testing::ValuesIn(kBadOptions),
-                         [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadOption>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Sim, TheSameOptionsGiveTheSameOutputAndTrace) {
     TempDir dir;
@@ -386,7 +386,7 @@ const RoundEnd kRoundEnds[] = {
     {"SeekingWins", arena::AutopilotMode::Seek, 1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimRoundEnds, testing::ValuesIn(kRoundEnds),
-                         [](const testing::TestParamInfo<RoundEnd>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RoundEnd>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Sim, AFreshStoreStartsAtLevelZeroAndTheNextButtonAfterAWinOpensLevelOne) {
     TempDir dir;
