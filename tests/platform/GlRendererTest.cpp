@@ -291,6 +291,6 @@ constexpr DriverCase kDriverCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Window, FallbackDriver, testing::ValuesIn(kDriverCases),
-                         [](const testing::TestParamInfo<DriverCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<DriverCase>& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
