@@ -279,7 +279,7 @@ const BadOption kWindowBadOptions[] = {
     {"FramesBeyondAnInt", "--frames 3000000000", "--frames: must be a whole number from 1 to 2147483647"},
 };
 INSTANTIATE_TEST_SUITE_P(Window, WindowBadOptions, testing::ValuesIn(kWindowBadOptions),
-                         [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadOption>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Sim, TheSameOptionsGiveTheSameOutputAndTrace) {
     TempDir dir;
