@@ -27,6 +27,7 @@
 #include "engine/scene/BuildList.h"
 #include "engine/ui/RectTransform.h"
 #include "round/GameManager.h"
+#include "round/Preferences.h"
 
 namespace arena {
 namespace {
@@ -320,7 +321,7 @@ void Simulator::PlanInput() {
         ReleaseFinger();
     }
 
-    if (r.endShownAt >= 0 && !r.nextQueued && next >= r.endShownAt + kTapDelayFrames && gm->_NextButton != nullptr) {
+    if (r.endShownAt >= 0 && !r.nextQueued && next >= r.endShownAt + kNextDelayFrames && gm->_NextButton != nullptr) {
         input.Tap(kTapFinger, ScreenCentre(*gm->_NextButton));
         r.nextQueued = true;
         r.nextDownAt = next;
@@ -405,7 +406,8 @@ void Simulator::PrintRound(bool aborted) {
         .Int("playerLevel", r.playerLevel)
         .Int("playerKills", r.playerKills)
         .Int("botsAlive", r.botsAlive)
-        .Int("bots", r.bots);
+        .Int("bots", r.bots)
+        .Int("score", StoredScore());
     if (aborted) line_.Bool("aborted", true);
     out_ << line_.End() << std::flush;
     if (aborted) return;
@@ -413,6 +415,11 @@ void Simulator::PrintRound(bool aborted) {
     if (r.endCode == 0) ++summary_.wins;
     if (r.endCode == 1) ++summary_.timeouts;
     if (r.endCode == 2) ++summary_.destroyed;
+}
+
+int Simulator::StoredScore() {
+    const Preferences* prefs = Preferences::Instance();
+    return prefs != nullptr ? prefs->Score() : 0;
 }
 
 void WriteSummaryLine(std::ostream& out, const SimSummary& s) {

@@ -90,6 +90,9 @@ public:
     const SimSummary& summary() const { return summary_; }
 
     static constexpr int kTapDelayFrames = 30;  ///< frames between a screen showing and its tap
+    /// Frames between the end screen showing and the press of its next button: long enough
+    /// at 60 frames a second for a win's reward to land in the score (about 1.1 s).
+    static constexpr int kNextDelayFrames = 90;
     static constexpr int kTapFinger = 0;
     static constexpr int kSteerFinger = 1;
 
@@ -107,6 +110,7 @@ private:
     void TakeResults();
     void ReleaseFinger();
     void PrintRound(bool aborted);
+    static int StoredScore();
 
     SimOptions options_;
     std::ostream& out_;

@@ -193,7 +193,7 @@ void ExpectWellFormedTrace(const std::vector<json>& trace) {
 void ExpectWellFormedRound(const json& r) {
     SCOPED_TRACE(r.dump());
     std::set<std::string> keys = {"type", "round", "buildIndex", "level", "endCode", "gameTime", "frames", "playerRank",
-                                  "playerTotal", "playerLevel", "playerKills", "botsAlive", "bots"};
+                                  "playerTotal", "playerLevel", "playerKills", "botsAlive", "bots", "score"};
     if (r.contains("aborted")) keys.insert("aborted");
     EXPECT_EQ(Keys(r), keys);
     EXPECT_EQ(r["type"], "round");
@@ -365,10 +365,10 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
     EXPECT_EQ(Kind(s.trace, "tap").at(0)["f"].get<int>() - load["f"].get<int>(), arena::Simulator::kTapDelayFrames);
     if (GetParam().endCode == 1) {
         // The end screen follows a lost time-out on the next frame, and its button is pressed
-        // 30 frames later; the round's frames run from its scene load to that press.
+        // 90 frames later; the round's frames run from its scene load to that press.
         EXPECT_EQ(Kind(s.trace, "timeUp").size(), 1u);
         EXPECT_EQ(round["frames"].get<int>(),
-                  ends[0]["f"].get<int>() - load["f"].get<int>() + 1 + arena::Simulator::kTapDelayFrames + 1);
+                  ends[0]["f"].get<int>() - load["f"].get<int>() + 1 + arena::Simulator::kNextDelayFrames + 1);
         EXPECT_GE(round["gameTime"].get<double>(), 30.0);
     }
     if (GetParam().endCode == 2) {
