@@ -406,7 +406,7 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
 const RoundEnd kRoundEnds[] = {
     {"StandingStillRunsOutOfTime", arena::AutopilotMode::None, 1, 1},
     {"StandingStillGetsRunOver", arena::AutopilotMode::None, 2, 2},
-    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 1, 2},
+    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 2, 2},
     {"SeekingWins", arena::AutopilotMode::Seek, 1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimRoundEnds, testing::ValuesIn(kRoundEnds),
