@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{"SceneLoopKeepsScene", 3, 1, 0, 1, 2, 4, 1, 0},
                       ProgressCase{"OneSceneStaysButRaises", 3, 0, 0, 0, 1, 4, 0, 1},
                       ProgressCase{"StoredSceneAboveCountWraps", 3, 5, 0, 0, 2, 4, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Stored values a hand-edited or foreign store may hold: every read and step stays inside an
 // int (the level's + 1 is shown and reported), and a negative level reads as level 0.
