@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"ThemeAtIntMaxWraps", "theme", kIntMax, [](arena::Preferences& p) { p.NextTheme(); }, "theme", 0},
         StoredCase{"ScoreAtIntMaxSaturates", "score", kIntMax, [](arena::Preferences& p) { p.IncreaseScore(5); }, "score",
                    kIntMax}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StoredCase>& c) { return std::string(c.param.name); });
 
 TEST_F(PreferencesTest, OutOfRangeSettersAreIgnoredWithoutEvents) {
     prefs->SetLevel(-1);
