@@ -245,6 +245,7 @@ const BadOption kBadOptions[] = {
     {"SceneOutsideTheBuildList", "--scene 2", "--scene 2 is outside the build list (0 to 1)"},
     {"SceneNegative", "--scene -1", "--scene"},
     {"MaxFramesZero", "--max-frames 0", "--max-frames"},
+    {"LevelNegative", "--level -1", "--level: must be a whole number of at least 0"},
     {"DataDirIsAFile", "--data-dir DIR/file", "is not a directory"},
     {"DataDirBelowAFile", "--data-dir DIR/file/store", "cannot be created"},
     {"TraceInAMissingFolder", "--trace DIR/missing/trace.jsonl", "cannot write the trace file"},
@@ -325,8 +326,8 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
 
 const RoundEnd kRoundEnds[] = {
     {"StandingStillRunsOutOfTime", arena::AutopilotMode::None, 2, 1},
-    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 1, 2},
-    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 1, 2},
+    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 4, 2},
+    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 2, 2},
     {"SeekingWins", arena::AutopilotMode::Seek, 1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimRoundEnds, testing::ValuesIn(kRoundEnds),
@@ -377,6 +378,22 @@ TEST(Sim, AFreshStoreStartsAtLevelZeroAndTheNextButtonAfterAWinOpensLevelOne) {
         if (r["e"] == "analytics" && r["op"] == "progression" && r["status"] == "start") starts.push_back(r["name"]);
     }
     EXPECT_EQ(starts, (std::vector<std::string>{"00002", "00002"}));
+}
+
+TEST(Sim, ALevelLoopReplaysTheGivenLevelInItsSceneWhateverTheEnd) {
+    TempDir dir;
+    arena::SimOptions options;
+    options.seed = 2;
+    options.rounds = 3;
+    options.level = 4;  // the first level of scene 1, where a win would move the scene on
+    options.levelLoop = true;
+    const Simulated s = Simulate(options, dir);
+    ASSERT_EQ(s.status, 0);
+    ASSERT_EQ(s.rounds.size(), 3u);
+    for (const json& r : s.rounds) {
+        EXPECT_EQ(r["level"], 4) << r.dump();
+        EXPECT_EQ(r["buildIndex"], 1) << r.dump();
+    }
 }
 
 TEST(Sim, ARoundThatHitsTheFrameLimitIsPrintedAsAbortedAndEndsTheRun) {

@@ -1,8 +1,8 @@
 """Assembles one scene file from its layout (tools/content/layouts.py).
 
 The root objects, in order: Managers, Main Camera, Environment (floor, walls, props, grass,
-route ends, extra scenery, bots: everything that turns with the map), SpawnPoints, Player,
-Pedestrians, Pools, Canvas. To add root objects, append them in `build_scene` below; to add
+route ends, pedestrians, extra scenery, bots: everything that turns with the map), SpawnPoints,
+Player, Pools, Canvas. To add root objects, append them in `build_scene` below; to add
 objects inside the map, see tools/content/scenery.py; to change the HUD, tools/content/hud.py.
 """
 import math
@@ -101,7 +101,7 @@ def managers(layout, scenes_amount):
              _NextButton="Canvas/NextButton", _Timer="Canvas/KillCounterAndTimer/Timer",
              _TimerCritical="Canvas/TimerCritical", _KillCounterAndTimer="Canvas/KillCounterAndTimer",
              _SpawnLocations="SpawnPoints", _LoadingScreen="Canvas/LoadingScreen", _Environment="Environment",
-             _PoorGuys="Pedestrians", _LeaderBoardGo="Canvas/LeaderBoard", _FinalLeaderBoardGo="Canvas/EndScreen"),
+             _PoorGuys="Environment/Pedestrians", _LeaderBoardGo="Canvas/LeaderBoard", _FinalLeaderBoardGo="Canvas/EndScreen"),
         comp("Preferences", _ScenesAmount=scenes_amount), comp("Level"),
         comp("EnemyManager", _EnemiesTrans="Environment/Bots", _Colors=PALETTE),
         comp("PlayerInfoPicker", countries=[f"flags/{n}" for n in flag_names()]),
@@ -110,8 +110,10 @@ def managers(layout, scenes_amount):
 
 def pools():
     return obj("Pools", children=[
-        obj("Grass", [comp("Pool", _Template={"template": "templates/GrassFx.json"}, _PoolSize=10)]),
-        obj("Sparks", [comp("Pool", _Template={"template": "templates/SparkFx.json"}, _PoolSize=16)])])
+        # Effects emit along their +z: the pools turn it up.
+        obj("Grass", [comp("Pool", _Template={"template": "templates/GrassFx.json"}, _PoolSize=10, _Rotation=[-90, 0, 0])]),
+        obj("Sparks", [comp("Pool", _Template={"template": "templates/SparkFx.json"}, _PoolSize=16,
+                            _Rotation=[-90, 0, 0])])])
 
 
 def main_camera(layout):
@@ -135,10 +137,11 @@ def build_scene(layout, scenes_amount):
     # round's heading and read the right way round whatever way the map was turned.
     environment = obj("Environment", children=[
         floor, walls, obj("Props", children=prop_objects), obj("Grass", children=grass),
-        obj("RouteEnds", children=ends)] + extra + [obj("Bots", children=bots(layout), active=False)])
+        obj("RouteEnds", children=ends),
+        # Both ends of a route turn with the map, so the route keeps its length and its path.
+        obj("Pedestrians", children=pedestrians)] + extra + [obj("Bots", children=bots(layout), active=False)])
     spawn_points = obj("SpawnPoints", children=[obj(f"Spawn {k + 1}", position=(x, 0, z))
                                                 for k, (x, z) in enumerate(layout["spawns"])])
     roots = [managers(layout, scenes_amount), main_camera(layout), environment, spawn_points,
-             placed("templates/Player.json", "Player", position=[0, 0, 0]),
-             obj("Pedestrians", children=pedestrians), pools(), hud.canvas(layout)]
+             placed("templates/Player.json", "Player", position=[0, 0, 0]), pools(), hud.canvas(layout)]
     return {"name": layout["name"], "objects": roots}
