@@ -242,7 +242,7 @@ const BadOption kBadOptions[] = {
     {"ScreenWithoutHeight", "--screen 1080", "--screen: must be WIDTHxHEIGHT"},
     {"ScreenZeroWide", "--screen 0x1920", "--screen"},
     {"AutopilotUnknown", "--autopilot fly", "must be none, wander or seek"},
-    {"SceneOutsideTheBuildList", "--scene 2", "--scene 2 is outside the build list (0 to 1)"},
+    {"SceneOutsideTheBuildList", "--scene 6", "--scene 6 is outside the build list (0 to 5)"},
     {"SceneNegative", "--scene -1", "--scene"},
     {"MaxFramesZero", "--max-frames 0", "--max-frames"},
     {"LevelNegative", "--level -1", "--level: must be a whole number of at least 0"},
@@ -284,6 +284,7 @@ struct RoundEnd {
     arena::AutopilotMode autopilot;
     std::uint64_t seed;
     int endCode;
+    int scene = 0;
 };
 
 class SimRoundEnds : public testing::TestWithParam<RoundEnd> {};
@@ -293,6 +294,7 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
     arena::SimOptions options;
     options.autopilot = GetParam().autopilot;
     options.seed = GetParam().seed;
+    options.scene = GetParam().scene;
     options.maxFrames = 2500;
     const Simulated s = Simulate(options, dir);
     ASSERT_EQ(s.status, 0);
@@ -326,8 +328,8 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
 
 const RoundEnd kRoundEnds[] = {
     {"StandingStillRunsOutOfTime", arena::AutopilotMode::None, 2, 1},
-    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 4, 2},
-    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 2, 2},
+    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 1, 2, 5},  // the crowded last scene
+    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 1, 2, 5},
     {"SeekingWins", arena::AutopilotMode::Seek, 1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimRoundEnds, testing::ValuesIn(kRoundEnds),
