@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config git
+  cmake ninja-build g++ pkg-config git dpkg-dev
   libsdl2-dev libepoxy-dev libbullet-dev nlohmann-json3-dev libstb-dev
   libsqlite3-dev libcli11-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes every generated asset: flags, sprites, animations, templates, scenes and the build list.
+"""Writes every generated asset: flags, sprites, the desktop icon, animations, templates, scenes and the build list.
 
     python3 tools/make_levels.py
 
@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import make_flags  # noqa: E402
+import make_icon  # noqa: E402
 import make_sprites  # noqa: E402
 from content import animations, characters, effects, layouts, pedestrians, props, scene  # noqa: E402
 from content.output import ROOT, write  # noqa: E402
@@ -20,6 +21,7 @@ from content.output import ROOT, write  # noqa: E402
 def main():
     make_flags.main()
     make_sprites.main()
+    make_icon.main()
     animations.write_animations()
     characters.write_templates()
     effects.write_templates()

@@ -28,6 +28,7 @@
 #include "engine/scene/BuildList.h"
 #include "engine/ui/RectTransform.h"
 #include "round/GameManager.h"
+#include "round/Preferences.h"
 
 namespace arena {
 namespace {
@@ -177,6 +178,7 @@ Simulator::Simulator(SimOptions options, std::ostream& out) : options_(std::move
     if (!options_.trace.empty()) {
         try {
             trace_ = std::make_unique<TraceWriter>(options_.trace);
+            if (options_.player >= 0) trace_->SetPlayer(options_.player);
         } catch (const std::exception& e) {
             throw SimOptionError(e.what());
         }
@@ -274,7 +276,7 @@ int Simulator::Run() {
     summary_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     summary_.gameSeconds = engine::Time::timeAsDouble() - gameStart;
     summary_.frames = frame_;
-    PrintSummary();
+    if (options_.player < 0) WriteSummaryLine(out_, summary_);
     runtime.RemoveSystem(s.watch);  // the teardown's empty scene is no scene load of the run
     session_.reset();
     autopilot_.reset();
@@ -340,7 +342,7 @@ void Simulator::PlanInput() {
         ReleaseFinger();
     }
 
-    if (r.endShownAt >= 0 && !r.nextQueued && next >= r.endShownAt + kTapDelayFrames && gm->_NextButton != nullptr) {
+    if (r.endShownAt >= 0 && !r.nextQueued && next >= r.endShownAt + kNextDelayFrames && gm->_NextButton != nullptr) {
         input.Tap(kTapFinger, ScreenCentre(*gm->_NextButton));
         r.nextQueued = true;
         r.nextDownAt = next;
@@ -408,8 +410,9 @@ void Simulator::PrintRound(bool aborted) {
     if (aborted || !r.resultsTaken) TakeResults();
     const double until = r.endCode >= 0 ? r.endTime : engine::Time::timeAsDouble();
     line_.Begin()
-        .Text("type", "round")
-        .Int("round", r.number)
+        .Text("type", "round");
+    if (options_.player >= 0) line_.Int("player", options_.player);
+    line_.Int("round", r.number)
         .Int("buildIndex", r.buildIndex)
         .Int("level", r.level);
     if (r.endCode >= 0) {
@@ -424,7 +427,8 @@ void Simulator::PrintRound(bool aborted) {
         .Int("playerLevel", r.playerLevel)
         .Int("playerKills", r.playerKills)
         .Int("botsAlive", r.botsAlive)
-        .Int("bots", r.bots);
+        .Int("bots", r.bots)
+        .Int("score", StoredScore());
     if (aborted) line_.Bool("aborted", true);
     out_ << line_.End() << std::flush;
     if (aborted) return;
@@ -434,17 +438,25 @@ void Simulator::PrintRound(bool aborted) {
     if (r.endCode == 2) ++summary_.destroyed;
 }
 
-void Simulator::PrintSummary() {
-    const SimSummary& s = summary_;
-    line_.Begin()
+int Simulator::StoredScore() {
+    const Preferences* prefs = Preferences::Instance();
+    return prefs != nullptr ? prefs->Score() : 0;
+}
+
+void WriteSummaryLine(std::ostream& out, const SimSummary& s) {
+    const bool timed = s.wallSeconds > 0.0;
+    JsonLine line;
+    line.Begin()
         .Text("type", "summary")
+        .Int("players", s.players)
         .Int("rounds", s.rounds)
         .Int("wins", s.wins)
         .Int("timeouts", s.timeouts)
         .Int("destroyed", s.destroyed)
         .Number("wallSeconds", s.wallSeconds)
-        .Number("speedup", s.wallSeconds > 0.0 ? s.gameSeconds / s.wallSeconds : 0.0);
-    out_ << line_.End() << std::flush;
+        .Number("speedup", timed ? s.gameSeconds / s.wallSeconds : 0.0)
+        .Number("roundsPerSecond", timed ? s.rounds / s.wallSeconds : 0.0);
+    out << line.End() << std::flush;
 }
 
 }  // namespace arena

@@ -35,6 +35,9 @@ struct SimOptions {
     std::filesystem::path trace;    ///< empty: no trace
     int maxFrames = 20000;          ///< per round, from its scene load to the next button
     std::optional<std::filesystem::path> assets;
+    /// >= 0: this run is that career of several (CareerPool): its round lines and trace records
+    /// carry the index, and the pool prints the one summary line.
+    int player = -1;
 };
 
 /// The totals of a run, as its summary line reports them.
@@ -46,7 +49,11 @@ struct SimSummary {
     std::int64_t frames = 0;
     double wallSeconds = 0.0;
     double gameSeconds = 0.0;  ///< game time played; over wallSeconds it is the speed-up
+    int players = 1;
 };
+
+/// The summary line: the totals, then the wall time, the speed-up and the rounds per second.
+void WriteSummaryLine(std::ostream& out, const SimSummary& summary);
 
 /// "WIDTHxHEIGHT" with two positive integers ("1080x1920"); nullopt otherwise.
 std::optional<std::pair<int, int>> ParseScreenSize(std::string_view text);
@@ -87,6 +94,9 @@ public:
     const SimSummary& summary() const { return summary_; }
 
     static constexpr int kTapDelayFrames = 30;  ///< frames between a screen showing and its tap
+    /// Frames between the end screen showing and the press of its next button: long enough
+    /// at 60 frames a second for a win's reward to land in the score (about 1.1 s).
+    static constexpr int kNextDelayFrames = 90;
     static constexpr int kTapFinger = 0;
     static constexpr int kSteerFinger = 1;
 
@@ -105,7 +115,7 @@ private:
     void TakeResults();
     void ReleaseFinger();
     void PrintRound(bool aborted);
-    void PrintSummary();
+    static int StoredScore();
 
     SimOptions options_;
     std::ostream& out_;

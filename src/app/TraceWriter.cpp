@@ -37,7 +37,9 @@ void TraceWriter::Flush() {
 }
 
 void TraceWriter::OnGameplayEvent(std::string_view kind, std::span<const engine::GameplayField> fields) {
-    line_.Begin().Number("t", engine::Time::timeAsDouble()).Int("f", frame_).Text("e", kind);
+    line_.Begin().Number("t", engine::Time::timeAsDouble()).Int("f", frame_);
+    if (player_ >= 0) line_.Int("p", player_);
+    line_.Text("e", kind);
     AppendFields(line_, fields);
     const std::string& text = line_.End();
     // Reported to the owner at the next Flush: an event callback must not throw into game code.

@@ -27,6 +27,8 @@ public:
     TraceWriter& operator=(const TraceWriter&) = delete;
 
     void SetFrame(std::int64_t frame) { frame_ = frame; }
+    /// Tags every record with `p`, the career's index, after `f` (runs of several careers).
+    void SetPlayer(int player) { player_ = player; }
     /// Pushes buffered lines to the file; throws std::runtime_error on a write error.
     void Flush();
 
@@ -39,6 +41,7 @@ private:
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
     std::int64_t frame_ = 0;
+    int player_ = -1;
     JsonLine line_;
     bool failed_ = false;
 };

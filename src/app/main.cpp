@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 
 #include "core/Clock.h"
@@ -17,6 +19,7 @@
 #include "engine/Time.h"
 #include "engine/scene/AssetsFolder.h"
 #include "app/Autopilot.h"
+#include "app/ComponentReference.h"
 #include "app/AutopilotPlayer.h"
 #include "app/Game.h"
 #include "engine/render/Presentation.h"
@@ -24,7 +27,9 @@
 #include "platform/DataDirectory.h"
 #include "platform/WindowedApp.h"
 #include "app/GameComponents.h"
+#include "app/CareerPool.h"
 #include "app/Simulator.h"
+#include "app/Version.h"
 #include "engine/scene/SceneCheck.h"
 
 namespace {
@@ -80,6 +85,8 @@ struct SimCommand {
     std::string trace;
     int scene = 0;
     int level = 0;
+    int players = 1;
+    int jobs = arena::CareerPool::AvailableCores();
 
     CLI::App* Add(CLI::App& app) {
         CLI::App* sim = app.add_subcommand(
@@ -112,6 +119,12 @@ struct SimCommand {
         sim->add_option("--max-frames", options.maxFrames, "frames a round may take before the run is aborted")
             ->check(WholeNumberAtLeast(1))
             ->capture_default_str();
+        sim->add_option("--players", players, "independent careers to play, each with its own store and the seed --seed + its index")
+            ->check(WholeNumberAtLeast(1))
+            ->capture_default_str();
+        sim->add_option("--jobs", jobs, "careers played at once, each in a worker process (default: the number of cores)")
+            ->check(WholeNumberAtLeast(1))
+            ->capture_default_str();
         sim->fallthrough();
         return sim;
     }
@@ -126,9 +139,9 @@ struct SimCommand {
         options.dataDir = dataDir;
         options.trace = trace;
         if (!assetsDir.empty()) options.assets = assetsDir;
-        std::unique_ptr<arena::Simulator> simulator;
+        std::unique_ptr<arena::CareerPool> simulator;
         try {
-            simulator = std::make_unique<arena::Simulator>(options, std::cout);
+            simulator = std::make_unique<arena::CareerPool>(options, players, jobs, std::cout);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "arena sim: %s\n", e.what());
             return 2;
@@ -142,10 +155,64 @@ struct SimCommand {
     }
 };
 
+// `arena docs`: the component reference of the scene format, from the reflection lists.
+struct DocsCommand {
+    std::string write;
+    std::string check;
+
+    CLI::App* Add(CLI::App& app) {
+        CLI::App* docs = app.add_subcommand(
+            "docs", "print the component reference of docs/scene-format.md (every component, its fields, types and "
+                    "defaults), or update or check the document's copy (exit 0 done or up to date, 1 out of date, 2 usage)");
+        docs->add_option("--write", write, "replace the generated reference in FILE (docs/scene-format.md)");
+        docs->add_option("--check", check, "exit 1 when the reference in FILE differs from the components' field lists");
+        docs->fallthrough();
+        return docs;
+    }
+
+    int Run() const {
+        const std::string reference = arena::ComponentReference::Markdown();
+        const std::string& file = !write.empty() ? write : check;
+        if (file.empty()) {
+            std::cout << reference;
+            return 0;
+        }
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "arena docs: cannot read %s\n", file.c_str());
+            return 2;
+        }
+        const std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string updated;
+        try {
+            updated = arena::ComponentReference::Splice(document, reference);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "arena docs: %s: %s\n", file.c_str(), e.what());
+            return 2;
+        }
+        if (!check.empty()) {
+            if (updated == document) return 0;
+            std::fprintf(stderr,
+                         "arena docs: %s is out of date with the components' field lists; run arena docs --write %s\n",
+                         file.c_str(), file.c_str());
+            return 1;
+        }
+        if (updated == document) return 0;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << updated;
+        if (!out.flush()) {
+            std::fprintf(stderr, "arena docs: cannot write %s\n", file.c_str());
+            return 2;
+        }
+        return 0;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"arena: a 3D arena game for touch screens"};
+    app.set_version_flag("--version", "arena " + std::string(arena::kVersion), "print the version and exit");
     platform::WindowOptions window;
     int frames = 1;
     std::string screenshot;
@@ -170,6 +237,8 @@ int main(int argc, char** argv) {
     check->fallthrough();
     SimCommand simCommand;
     CLI::App* sim = simCommand.Add(app);
+    DocsCommand docsCommand;
+    CLI::App* docs = docsCommand.Add(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -183,6 +252,7 @@ int main(int argc, char** argv) {
     }
 
     if (*sim) return simCommand.Run(assetsDir, *sim);
+    if (*docs) return docsCommand.Run();
 
     if (*check) {
         std::filesystem::path assets;

@@ -6,6 +6,7 @@
 #include "core/ConfigError.h"
 #include "core/Random.h"
 #include "engine/Instance.h"
+#include "engine/Transform.h"
 #include "hud/LeaderBoard.h"
 #include "round/GameManager.h"
 #include "round/Timer.h"
@@ -80,6 +81,13 @@ void EnemyManager::OnEnemyDead(CharacterController* enemy) {
     _enemiesAlive.erase(std::remove(_enemiesAlive.begin(), _enemiesAlive.end(), enemy), _enemiesAlive.end());
     if (_numEnemies <= 0) {
         if (GameManager* gm = GameManager::Instance()) gm->OnEnemiesDead();
+    }
+}
+
+void EnemyManager::Validate(engine::ValidationContext& check) const {
+    if (_EnemiesTrans != nullptr && static_cast<std::size_t>(_EnemiesTrans->childCount()) > kNameCount) {
+        check.FieldProblem("_EnemiesTrans", std::to_string(_EnemiesTrans->childCount()) + " bots but " +
+                                                std::to_string(kNameCount) + " names: Not enough names for bots");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/Event.h"
 #include "core/Rgba.h"
 #include "engine/Component.h"
+#include "engine/scene/ValidationContext.h"
 
 namespace arena {
 
@@ -38,6 +39,8 @@ public:
     static constexpr std::size_t kNameCount = 28;
     static const std::array<const char*, kNameCount>& BuiltInNames();
 
+    /// Scene layout rules, checked by `arena check`: no more bots than names.
+    void Validate(engine::ValidationContext& check) const;
     template <class V> static void Fields(V& v) {
         v("_EnemyPointsMultiplier", &EnemyManager::_EnemyPointsMultiplier);
         v("_EnemiesTrans", &EnemyManager::_EnemiesTrans);

@@ -14,13 +14,24 @@ void Mover::Awake() {
     if (transform().childCount() > 1) _model = &transform().GetChild(1).gameObject();
 }
 
+engine::Rigidbody* Mover::Body() {
+    if (_rigidbody == nullptr) return nullptr;
+    // The breakdown destroys the body (Destructor::BreakDown); a time-out or a win may still
+    // stop the character afterwards, so the cached pointer is confirmed on the object first.
+    engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
+    if (body != _rigidbody || body->destroyed()) _rigidbody = nullptr;
+    return _rigidbody;
+}
+
 void Mover::FixedUpdate() {
-    if (!_move || _rigidbody == nullptr) return;
+    if (!_move) return;
+    engine::Rigidbody* body = Body();
+    if (body == nullptr) return;
     const core::Vec3 target = _direction * _magnitude * _speed;
-    ApplyForceToReachVelocity(*_rigidbody, target, 100.0f, engine::ForceMode::Force);
-    const core::Vec3 v = _rigidbody->velocity();
+    ApplyForceToReachVelocity(*body, target, 100.0f, engine::ForceMode::Force);
+    const core::Vec3 v = body->velocity();
     const float speed = v.Length();
-    if (speed > _speed) _rigidbody->SetVelocity(v / (speed / _speed));
+    if (speed > _speed) body->SetVelocity(v / (speed / _speed));
 }
 
 void Mover::ApplyForceToReachVelocity(engine::Rigidbody& body, core::Vec3 velocity, float force,
@@ -97,11 +108,11 @@ void Mover::OnMoveCompleted() {
 void Mover::ExtraStop() {
     OnMoveCompleted();
     _move = false;
-    if (_rigidbody != nullptr) _rigidbody->SetKinematic(true);
+    if (engine::Rigidbody* body = Body()) body->SetKinematic(true);
 }
 
 void Mover::Continue() {
-    if (_rigidbody != nullptr) _rigidbody->SetKinematic(false);
+    if (engine::Rigidbody* body = Body()) body->SetKinematic(false);
     _move = true;
 }
 

@@ -40,6 +40,8 @@ public:
     template <class V> static void Fields(V& v) { v("_speed", &Mover::_speed); }
 
 private:
+    /// The character's rigid body, or null once it was destroyed (or never was).
+    engine::Rigidbody* Body();
     void ApplyForceToReachVelocity(engine::Rigidbody& body, core::Vec3 velocity, float force, engine::ForceMode mode);
     static float Remap(float value, float s0, float s1, float t0, float t1) {
         return t0 + (value - s0) / (s1 - s0) * (t1 - t0);

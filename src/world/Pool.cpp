@@ -1,5 +1,8 @@
 #include "world/Pool.h"
 
+#include <string>
+
+#include "core/ConfigError.h"
 #include "core/Log.h"
 #include "engine/Instance.h"
 #include "engine/scene/Instantiate.h"
@@ -12,6 +15,10 @@ void Pool::Awake() { GenerateTemplatesPool(); }
 
 void Pool::GenerateTemplatesPool() {
     if (_PoolSize <= 0 || _Template == nullptr) return;
+    if (_PoolSize > kMaxPoolSize) {
+        throw core::ConfigError("Pool size " + std::to_string(_PoolSize) + " is above the limit of " +
+                                std::to_string(kMaxPoolSize));
+    }
     _templatesPool.reserve(static_cast<std::size_t>(_PoolSize));
     for (int i = 0; i < _PoolSize; ++i) {
         engine::GameObject& copy = engine::Instantiate(*_Template, core::Vec3{}, core::Quat::Identity(), nullptr);
@@ -83,6 +90,10 @@ engine::Routine Pool::SpawnDelayed() {
 
 void Pool::Validate(engine::ValidationContext& check) const {
     if (_PoolSize > 0 && _Template == nullptr) check.FieldProblem("_Template", "a pool with copies to make needs a template");
+    if (_PoolSize > kMaxPoolSize) {
+        check.FieldProblem("_PoolSize", "a pool makes at most " + std::to_string(kMaxPoolSize) + " copies, not " +
+                                            std::to_string(_PoolSize));
+    }
 }
 
 }  // namespace arena

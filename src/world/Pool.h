@@ -26,6 +26,9 @@ public:
     float _AutoSpawnDelay = 1.0f;
     bool _SpawnActiveGosIfNoAvailable = true;
 
+    /// The most copies a pool makes: beyond it, making them stalls the scene load.
+    static constexpr int kMaxPoolSize = 1000;
+
     void Awake();
     void Start();
 

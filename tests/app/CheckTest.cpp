@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -37,6 +40,101 @@ TEST(ArenaCheck, BrokenAssembliesAreNamedInsteadOfCrashingInPlay) {
     EXPECT_NE(report.find("scenes/Broken.json: /objects/0"), std::string::npos) << report;
     EXPECT_NE(report.find("its model as child 1"), std::string::npos) << report;
     EXPECT_NE(report.find("exactly four rows"), std::string::npos) << report;
+    std::filesystem::remove_all(dir);
+}
+
+// Files that used to pass the check and then crash, stall or exhaust a load: each is named as
+// FILE: PLACE: message with exit 1. Each case is the smallest file that showed the fault.
+struct BadFiles {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // under the assets folder
+    const char* wantLine;                                     // a part of the report
+};
+
+class CheckRefuses : public ::testing::TestWithParam<BadFiles> {};
+
+std::string Nested(int levels) {
+    std::string json = R"({"name": "X"})";
+    for (int i = 0; i < levels; ++i) json = R"({"name": "X", "children": [)" + json + "]}";
+    return json;
+}
+
+std::string Bots(int count) {
+    std::string bots;
+    for (int i = 0; i < count; ++i) bots += std::string(i ? ", " : "") + R"({"name": "Bot"})";
+    return R"({"objects": [{"name": "Bots", "children": [)" + bots +
+           R"(]}, {"name": "Roster", "components": [{"type": "EnemyManager", "_EnemiesTrans": "Bots"}]}]})";
+}
+
+TEST_P(CheckRefuses, WithTheFileThePlaceAndWhy) {
+    arena::RegisterGameComponents();
+    const auto dir = std::filesystem::temp_directory_path() / ("arena-refuses-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    for (const auto& [path, text] : GetParam().files) {
+        std::filesystem::create_directories((dir / path).parent_path());
+        std::ofstream(dir / path) << text;
+    }
+    std::ostringstream out;
+    EXPECT_EQ(engine::CheckSceneFiles({"scenes/S.json"}, dir, out), 1) << out.str();
+    EXPECT_NE(out.str().find(GetParam().wantLine), std::string::npos) << out.str();
+    std::filesystem::remove_all(dir);
+}
+
+const std::string kPlacesArrow = R"({"objects": [{"template": "templates/Arrow.json"}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckRefuses,
+    ::testing::Values(
+        BadFiles{"NumberBeyondDouble", {{"scenes/S.json", R"({"objects": [{"layer": 1e999}]})"}},
+                 "scenes/S.json: line 1, column 24: malformed JSON: number overflow parsing '1e999'"},
+        BadFiles{"TemplateCopiesItself",
+                 {{"scenes/S.json", kPlacesArrow},
+                  {"templates/Arrow.json", R"({"components": [{"type": "Pool", "_Template": {"template": "templates/Arrow.json"}}]})"}},
+                 "templates/Arrow.json: /components/0/_Template/template: template 'templates/Arrow.json' is copied from "
+                 "within itself"},
+        BadFiles{"TemplatesCopyEachOther",
+                 {{"scenes/S.json", kPlacesArrow},
+                  {"templates/Arrow.json", R"({"components": [{"type": "Pool", "_Template": {"template": "templates/Dot"}}]})"},
+                  {"templates/Dot.json", R"({"components": [{"type": "Pool", "_Template": {"template": "templates/Arrow"}}]})"}},
+                 "templates/Dot.json → templates/Arrow.json → templates/Dot.json"},
+        BadFiles{"PiecesBeyondTheLimit",
+                 {{"scenes/S.json",
+                   R"({"objects": [{"fragments": {"mesh": {"primitive": "box"}, "pieces": [64, 64, 64]}}]})"}},
+                 "scenes/S.json: /objects/0/fragments/pieces: makes 262144 pieces; a cut model has at most 256"},
+        BadFiles{"PoolBeyondTheLimit",
+                 {{"scenes/S.json", R"({"objects": [{"components": [{"type": "Pool", "_PoolSize": 100000,
+                                        "_Template": {"template": "templates/Dot"}}]}]})"},
+                  {"templates/Dot.json", R"({"name": "Dot"})"}},
+                 "scenes/S.json: /objects/0/components/0/_PoolSize: a pool makes at most 1000 copies, not 100000"},
+        BadFiles{"ObjectsNestedTooDeep", {{"scenes/S.json", R"({"objects": [)" + Nested(64) + "]}"}},
+                 "objects nest deeper than 64 levels"},
+        BadFiles{"ValuesNestedTooDeep",
+                 {{"scenes/S.json", R"({"objects": [{"name": )" + std::string(300, '[') + std::string(300, ']') + "}]}"}},
+                 "scenes/S.json: /: malformed JSON: values nest deeper than 256 levels"},
+        BadFiles{"MoreBotsThanNames", {{"scenes/S.json", Bots(29)}},
+                 "scenes/S.json: /objects/1/components/0/_EnemiesTrans: 29 bots but 28 names: Not enough names for bots"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArenaCheck, TwentyEightBotsHaveTheirNames) {
+    arena::RegisterGameComponents();
+    const auto dir = WriteScene(Bots(28));
+    std::ostringstream out;
+    engine::CheckSceneFiles({"scenes/Broken.json"}, dir, out);
+    EXPECT_EQ(out.str().find("names"), std::string::npos) << out.str();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ArenaCheck, AnAssetsFolderWithoutScenesIsNoCleanCheck) {
+    arena::RegisterGameComponents();
+    const auto dir = std::filesystem::temp_directory_path() / ("arena-empty-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ostringstream out;
+    EXPECT_EQ(engine::CheckSceneFiles({}, dir, out), 1);
+    EXPECT_EQ(out.str(), "build.json: /: no build list in the assets folder " + dir.string() + "\n");
+    std::ofstream(dir / "build.json") << R"({"scenes": []})";
+    out.str("");
+    EXPECT_EQ(engine::CheckSceneFiles({}, dir, out), 1);
+    EXPECT_EQ(out.str(), "build.json: /scenes: the build list names no scene\n");
     std::filesystem::remove_all(dir);
 }
 

@@ -193,7 +193,7 @@ void ExpectWellFormedTrace(const std::vector<json>& trace) {
 void ExpectWellFormedRound(const json& r) {
     SCOPED_TRACE(r.dump());
     std::set<std::string> keys = {"type", "round", "buildIndex", "level", "endCode", "gameTime", "frames", "playerRank",
-                                  "playerTotal", "playerLevel", "playerKills", "botsAlive", "bots"};
+                                  "playerTotal", "playerLevel", "playerKills", "botsAlive", "bots", "score"};
     if (r.contains("aborted")) keys.insert("aborted");
     EXPECT_EQ(Keys(r), keys);
     EXPECT_EQ(r["type"], "round");
@@ -246,6 +246,10 @@ const BadOption kBadOptions[] = {
     {"SceneNegative", "--scene -1", "--scene"},
     {"MaxFramesZero", "--max-frames 0", "--max-frames"},
     {"LevelNegative", "--level -1", "--level: must be a whole number of at least 0"},
+    {"PlayersZero", "--players 0", "--players: must be a whole number of at least 1"},
+    {"JobsZero", "--jobs 0 --players 2", "--jobs"},
+    {"CareersInABadDataDir", "--players 2 --data-dir DIR/file", "cannot be created"},
+    {"CareersWithAnUnwritableTrace", "--players 2 --trace DIR", "cannot write the trace file"},
     {"DataDirIsAFile", "--data-dir DIR/file", "is not a directory"},
     {"DataDirBelowAFile", "--data-dir DIR/file/store", "cannot be created"},
     {"TraceInAMissingFolder", "--trace DIR/missing/trace.jsonl", "cannot write the trace file"},
@@ -268,11 +272,63 @@ TEST(Sim, TheSameOptionsGiveTheSameOutputAndTrace) {
         ASSERT_EQ((*summary)["type"], "summary");
         summary->erase("wallSeconds");
         summary->erase("speedup");
+        summary->erase("roundsPerSecond");
     }
     EXPECT_EQ(linesA, linesB);
     const std::string traceA = ReadFile(dir.path / "a.jsonl");
     EXPECT_FALSE(traceA.empty());
     EXPECT_TRUE(traceA == ReadFile(dir.path / "b.jsonl"));
+}
+
+// Careers run in workers but print in career order: any number of workers gives the same
+// bytes, and each career is exactly the single run with its seed, tagged with its index.
+TEST(Sim, CareersGiveTheSameOutputForAnyNumberOfWorkersAndMatchTheirSeedsAlone) {
+    TempDir dir;
+    const std::string args = "sim --players 4 --rounds 2 --seed 5 --trace ";
+    const Ran one = RunArena(args + (dir.path / "one.jsonl").string() + " --jobs 1", dir.path);
+    const Ran four = RunArena(args + (dir.path / "four.jsonl").string() + " --jobs 4", dir.path);
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(four.status, 0) << four.err;
+    const auto withoutWallTime = [](std::string out) {
+        const std::size_t summary = out.rfind("{\"type\":\"summary\"");
+        EXPECT_NE(summary, std::string::npos);
+        json line = json::parse(out.substr(summary));
+        EXPECT_EQ(line["players"], 4);
+        EXPECT_EQ(line["rounds"], 8);
+        EXPECT_GT(line["roundsPerSecond"].get<double>(), 0.0);
+        for (const char* key : {"wallSeconds", "speedup", "roundsPerSecond"}) line.erase(key);
+        return out.substr(0, summary) + line.dump();
+    };
+    EXPECT_EQ(withoutWallTime(one.out), withoutWallTime(four.out));
+    const std::string trace = ReadFile(dir.path / "one.jsonl");
+    EXPECT_TRUE(trace == ReadFile(dir.path / "four.jsonl"));
+
+    std::vector<json> rounds = ParseLines(one.out), records = ParseLines(trace);
+    rounds.pop_back();
+    ASSERT_EQ(rounds.size(), 8u);
+    for (int player : {0, 3}) {
+        SCOPED_TRACE(player);
+        const Ran alone = RunArena("sim --rounds 2 --seed " + std::to_string(5 + player) + " --trace " +
+                                       (dir.path / "alone.jsonl").string(),
+                                   dir.path);
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        std::vector<json> expected = ParseLines(alone.out);
+        expected.pop_back();
+        std::vector<json> got;
+        for (json r : rounds) {
+            if (r["player"] != player) continue;
+            r.erase("player");
+            got.push_back(r);
+        }
+        EXPECT_EQ(got, expected);
+        std::vector<json> gotTrace;
+        for (json r : records) {
+            if (r["p"] != player) continue;
+            r.erase("p");
+            gotTrace.push_back(r);
+        }
+        EXPECT_TRUE(gotTrace == ParseLines(ReadFile(dir.path / "alone.jsonl")));
+    }
 }
 
 // ---- rounds --------------------------------------------------------------------------------
@@ -312,10 +368,10 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
     EXPECT_EQ(Kind(s.trace, "tap").at(0)["f"].get<int>() - load["f"].get<int>(), arena::Simulator::kTapDelayFrames);
     if (GetParam().endCode == 1) {
         // The end screen follows a lost time-out on the next frame, and its button is pressed
-        // 30 frames later; the round's frames run from its scene load to that press.
+        // 90 frames later; the round's frames run from its scene load to that press.
         EXPECT_EQ(Kind(s.trace, "timeUp").size(), 1u);
         EXPECT_EQ(round["frames"].get<int>(),
-                  ends[0]["f"].get<int>() - load["f"].get<int>() + 1 + arena::Simulator::kTapDelayFrames + 1);
+                  ends[0]["f"].get<int>() - load["f"].get<int>() + 1 + arena::Simulator::kNextDelayFrames + 1);
         EXPECT_GE(round["gameTime"].get<double>(), 30.0);
     }
     if (GetParam().endCode == 2) {

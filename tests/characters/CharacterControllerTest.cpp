@@ -192,4 +192,28 @@ TEST_F(Breakdown, ADestroyedCharacterBurstsOnceAndItsFragmentsOutliveIt) {
     EXPECT_TRUE(cut->activeInHierarchy());
 }
 
+// The player destroyed just before the countdown ends: the time-out (and a win) stop its movement
+// after the breakdown removed the rigid body. Under the sanitizer build this was a use-after-free.
+TEST_F(Breakdown, StoppingACharacterAfterItsBreakdownLeavesTheRemovedBodyAlone) {
+    arena::CharacterController* victim = nullptr;
+    arena::Destructor* destructor = nullptr;
+    Load([&](engine::Scene& s) {
+        s.CreateObject("Prefs").AddComponent<arena::Preferences>();
+        victim = &testing_support::MakeCharacter(s, "Victim", true);
+        destructor = &victim->gameObject().AddComponent<arena::Destructor>();
+        destructor->_rigidbody = victim->GetComponent<engine::Rigidbody>();
+    });
+    driver.Frame();
+    destructor->BreakDown({0, 1, 0});
+    driver.Frame(0.02);  // the removal takes effect at the frame's end
+    ASSERT_EQ(victim->GetComponent<engine::Rigidbody>(), nullptr);
+    victim->OnTimeOut();
+    victim->OnPlayerWon();
+    auto* mover = victim->GetComponent<arena::Mover>();
+    mover->Continue();
+    mover->OnMoveContinues(90.0f, 1.0f);
+    driver.Frames(3, 0.02);  // steering with no body does nothing
+    EXPECT_TRUE(mover->moving());
+}
+
 }  // namespace

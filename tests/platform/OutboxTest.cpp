@@ -4,7 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "core/RecordingAppEvents.h"
 #include "core/Services.h"
 #include "platform/AnalyticsOutbox.h"
@@ -30,7 +30,7 @@ std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
 }
 
 TEST(Outbox, EveryServiceCallIsOneLineAndAppEventsGetReadyAFewFramesLater) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     testing_support::FrameDriver driver;
     driver.runtime.LoadScene("s", nullptr);
     {
@@ -80,7 +80,7 @@ TEST(Outbox, EveryServiceCallIsOneLineAndAppEventsGetReadyAFewFramesLater) {
 }
 
 TEST(Outbox, AnUnwritableOutboxWarnsOnceAndDropsLines) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     std::ofstream(dir.path() / "file") << "x";
     testing_support::LogCapture log;
     platform::AnalyticsOutbox outbox(dir.path() / "file" / platform::AnalyticsOutbox::kFileName);

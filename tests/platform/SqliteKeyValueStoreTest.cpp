@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/SqliteKeyValueStore.h"
 #include "support/LogCapture.h"
 
@@ -21,7 +21,7 @@ std::string ReadAll(const std::filesystem::path& p) {
 }
 
 TEST(SqliteStore, ValuesSurviveReopeningAndAbsentKeysReadAsTheDefault) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto file = dir.path() / "nested" / SqliteKeyValueStore::kFileName;
     {
         SqliteKeyValueStore store(file);
@@ -46,7 +46,7 @@ TEST(SqliteStore, ValuesSurviveReopeningAndAbsentKeysReadAsTheDefault) {
 }
 
 TEST(SqliteStore, KeysAreStoredLiterallyWhateverTheyContain) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto file = dir.path() / SqliteKeyValueStore::kFileName;
     const std::string keys[] = {"'; DROP TABLE settings; --", "a\"b'c", "%_*?", "", "ключ", std::string("nul\0inside", 10)};
     {
@@ -62,7 +62,7 @@ TEST(SqliteStore, KeysAreStoredLiterallyWhateverTheyContain) {
 }
 
 TEST(SqliteStore, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto file = dir.path() / SqliteKeyValueStore::kFileName;
     for (int value : {7, 8}) {
         const pid_t child = fork();
@@ -82,7 +82,7 @@ TEST(SqliteStore, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
 }
 
 TEST(SqliteStore, ACorruptFileIsMovedAsideAndTheGameStartsFromTheDefaults) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto file = dir.path() / SqliteKeyValueStore::kFileName;
     std::ofstream(file, std::ios::binary) << std::string(4096, 'x');
     std::ofstream(file.string() + "-wal", std::ios::binary) << "stale log";
@@ -102,7 +102,7 @@ TEST(SqliteStore, ACorruptFileIsMovedAsideAndTheGameStartsFromTheDefaults) {
 }
 
 TEST(SqliteStore, AnUnwritableLocationFallsBackToMemoryWithAWarning) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto blocker = dir.path() / "not-a-folder";
     std::ofstream(blocker) << "a file where the data folder should be";
     testing_support::LogCapture log;
@@ -116,7 +116,7 @@ TEST(SqliteStore, AnUnwritableLocationFallsBackToMemoryWithAWarning) {
 }
 
 TEST(SqliteStore, AFolderThatTakesNoNewFilesFallsBackToMemory) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     // Permissions do not bind root; /proc exists and takes no new files even from root.
     std::filesystem::path folder = "/proc";
     if (geteuid() != 0) {

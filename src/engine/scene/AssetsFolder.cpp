@@ -22,8 +22,9 @@ std::filesystem::path LocateAssets(const std::optional<std::filesystem::path>& o
         return env;
     }
     std::string tried;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
+    std::error_code exeError;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", exeError);
+    if (!exeError) {
         const std::filesystem::path dir = exe.parent_path();
         for (const std::filesystem::path& candidate : {dir / "assets", dir / ".." / "share" / "arena" / "assets"}) {
             // An installed assets folder always has its build list.
@@ -32,9 +33,15 @@ std::filesystem::path LocateAssets(const std::optional<std::filesystem::path>& o
         }
     }
 #ifdef ARENA_SOURCE_ASSETS_DIR
-    const std::filesystem::path source = ARENA_SOURCE_ASSETS_DIR;
-    if (std::filesystem::is_directory(source, ec)) return source;
-    tried += source.string() + ", ";
+    // Only a binary of the build tree falls back on its sources: an installed game that
+    // lost its assets must say so, not quietly play whatever checkout is on the machine.
+    const std::filesystem::path buildTree = std::filesystem::path(ARENA_BUILD_TREE_DIR).lexically_normal();
+    const std::string exeText = exe.lexically_normal().string();
+    if (!exeError && exeText.starts_with(buildTree.string() + "/")) {
+        const std::filesystem::path source = ARENA_SOURCE_ASSETS_DIR;
+        if (std::filesystem::is_directory(source, ec)) return source;
+        tried += source.string() + ", ";
+    }
 #endif
     throw std::runtime_error("no assets folder found (tried " + tried +
                              "ARENA_ASSETS unset); pass --assets DIR or set ARENA_ASSETS");

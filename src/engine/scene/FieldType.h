@@ -69,6 +69,7 @@ struct FieldType {
     // Enum: the named values (empty: integers only) and how to store one.
     std::vector<EnumEntry> enumEntries;
     void (*setEnum)(void* field, long long value) = nullptr;
+    long long (*getEnum)(const void* field) = nullptr;
 
     // Component: whether a component fits the pointer, and how to store it.
     bool (*accepts)(const Component& c) = nullptr;
@@ -82,6 +83,7 @@ struct FieldType {
     const FieldType* element = nullptr;
     std::size_t fixedSize = 0;
     void (*resize)(void* list, std::size_t n) = nullptr;
+    std::size_t (*size)(const void* list) = nullptr;
     void* (*at)(void* list, std::size_t i) = nullptr;
 };
 
@@ -137,6 +139,7 @@ FieldType MakeFieldType() {
         t.name = ShortTypeName(typeid(F));
         t.enumEntries = EnumEntriesOf<F>();
         t.setEnum = [](void* p, long long v) { *static_cast<F*>(p) = static_cast<F>(v); };
+        t.getEnum = [](const void* p) { return static_cast<long long>(*static_cast<const F*>(p)); };
     } else if constexpr (std::is_same_v<F, core::Vec2>) {
         t.kind = FieldKind::Vec2, t.name = "Vec2";
     } else if constexpr (std::is_same_v<F, core::Vec3>) {
@@ -171,6 +174,7 @@ FieldType MakeFieldType() {
         t.element = &FieldTypeOf<E>();
         t.name = "list of " + t.element->name;
         t.resize = [](void* p, std::size_t n) { static_cast<F*>(p)->resize(n); };
+        t.size = [](const void* p) { return static_cast<const F*>(p)->size(); };
         t.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<F*>(p))[i]; };
     } else if constexpr (IsArray<F>::value) {
         using E = typename IsArray<F>::Element;
@@ -179,6 +183,7 @@ FieldType MakeFieldType() {
         t.fixedSize = IsArray<F>::size;
         t.name = "array of " + std::to_string(t.fixedSize) + " " + t.element->name;
         t.resize = [](void*, std::size_t) {};
+        t.size = [](const void*) { return IsArray<F>::size; };
         t.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<F*>(p))[i]; };
     } else {
         static_assert(kUnsupported<F>, "this field type cannot be reflected; see engine/scene/FieldType.h");

@@ -1,5 +1,6 @@
 #include "engine/scene/LoadContext.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -9,6 +10,9 @@
 
 namespace engine::detail {
 namespace {
+
+constexpr int kMaxJsonDepth = 256;
+struct TooDeep {};
 
 std::string CacheKey(const nlohmann::json& value) {
     // A file is the same asset wherever it is named; an inline value is one asset per place in
@@ -34,6 +38,31 @@ std::pair<std::string, std::string> SplitParseError(const nlohmann::json::parse_
         if (const auto colon = message.find(": ", at); colon != std::string::npos) message = message.substr(colon + 2);
     }
     return {"line " + std::to_string(line) + ", column " + std::to_string(column == 0 ? 1 : column), "malformed JSON: " + message};
+}
+
+// "[json.exception.out_of_range.406] number overflow parsing '1e999'" → the text after "] ".
+std::string WithoutPrefix(std::string_view message) {
+    const auto close = message.find("] ");
+    return std::string(close == std::string_view::npos ? message : message.substr(close + 2));
+}
+
+// "line L, column C" of the quoted token of `message` in `text`, else "/".
+std::string PlaceOfToken(std::string_view message, const std::string& text) {
+    const auto open = message.find('\'');
+    const auto close = message.rfind('\'');
+    if (open == std::string_view::npos || close <= open + 1) return "/";
+    const auto at = text.find(message.substr(open + 1, close - open - 1));
+    if (at == std::string::npos) return "/";
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 }  // namespace
@@ -82,17 +111,38 @@ std::optional<std::filesystem::path> LoadContext::Resolve(std::string_view relat
 
 const SourceFile* LoadContext::Parse(const std::filesystem::path& path, std::string display) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
+    if (!in) {
+        Report(display, "/", "file cannot be read: " + std::error_code(errno, std::generic_category()).message());
+        files_[display] = nullptr;
+        return nullptr;
+    }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto file = std::make_unique<SourceFile>();
     file->display = display;
     file->path = path;
     try {
-        // Comments are allowed: level designers annotate their files.
-        file->doc = nlohmann::json::parse(text, nullptr, true, true);
+        // Comments are allowed: level designers annotate their files. Values nest at most
+        // kMaxJsonDepth deep, so that no walk of them (copies, messages) runs out of stack.
+        file->doc = nlohmann::json::parse(
+            text,
+            [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+                if (depth > kMaxJsonDepth) throw TooDeep{};
+                return true;
+            },
+            true, true);
+    } catch (const TooDeep&) {
+        Report(display, "/", "malformed JSON: values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        files_[display] = nullptr;
+        return nullptr;
     } catch (const nlohmann::json::parse_error& e) {
         auto [place, message] = SplitParseError(e, text);
         Report(display, place, message);
+        files_[display] = nullptr;
+        return nullptr;
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double (1e999) is no parse error to the library, and it
+        // gives no position: name the place where the number's text first appears.
+        Report(display, PlaceOfToken(e.what(), text), "malformed JSON: " + WithoutPrefix(e.what()));
         files_[display] = nullptr;
         return nullptr;
     }
@@ -128,9 +178,7 @@ const SourceFile* LoadContext::LoadJsonPath(const std::filesystem::path& path) {
         files_[display] = nullptr;
         return nullptr;
     }
-    const SourceFile* f = Parse(path, display);
-    if (f == nullptr && files_.count(display) == 0) Report(display, "/", "file cannot be read");
-    return f;
+    return Parse(path, display);
 }
 
 std::shared_ptr<void> LoadContext::LoadAssetAt(std::type_index type, std::string_view typeName, const nlohmann::json& value,

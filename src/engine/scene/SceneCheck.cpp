@@ -1,12 +1,14 @@
 #include "engine/scene/SceneCheck.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
 
 #include "core/Clock.h"
 #include "engine/Runtime.h"
 #include "engine/scene/BuildList.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 
 namespace engine {
@@ -25,10 +27,33 @@ int CheckSceneFiles(const std::vector<std::string>& files, const std::filesystem
         if (printed.insert(line).second) out << line << '\n';
     };
 
+    // Text resources and images are read from the folder being checked, not the game's own.
+    struct RootOfResources {
+        std::optional<std::filesystem::path> before;
+        explicit RootOfResources(const std::filesystem::path& root) {
+            try {
+                before = Resources::AssetsRoot();
+            } catch (const std::exception&) {
+            }
+            Resources::SetAssetsRoot(root);
+        }
+        ~RootOfResources() {
+            if (before) Resources::SetAssetsRoot(*before);
+        }
+    } resources(assetsRoot);
+
     std::vector<std::filesystem::path> paths;
     if (files.empty()) {
         try {
             for (const std::string& s : BuildList::Load(assetsRoot).scenes) paths.push_back(assetsRoot / s);
+            if (paths.empty()) {
+                std::error_code ec;
+                const bool listed = std::filesystem::exists(assetsRoot / BuildList::kFileName, ec);
+                print(LoadProblem{BuildList::kFileName, listed ? "/scenes" : "/",
+                                  listed ? "the build list names no scene"
+                                         : "no build list in the assets folder " + assetsRoot.string()}
+                          .ToString());
+            }
         } catch (const SceneLoadError& e) {
             for (const LoadProblem& p : e.problems()) print(p.ToString());
         }

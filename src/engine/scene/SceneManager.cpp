@@ -98,9 +98,17 @@ void SceneManager::OnFrameEnd() {
         return;
     }
     std::unique_ptr<Pending> done = std::move(pending_);
-    std::shared_ptr<PreparedScene> prepared =
-        done->parsing.valid() ? done->parsing.get() : PreparedScene::Parse(done->file, assetsRoot_);
-    if (!prepared->Check(runtime_)) {
+    std::shared_ptr<PreparedScene> prepared;
+    bool checked = false;
+    try {
+        prepared = done->parsing.valid() ? done->parsing.get() : PreparedScene::Parse(done->file, assetsRoot_);
+        checked = prepared->Check(runtime_);
+    } catch (const std::exception& e) {
+        // Whatever a file does to the loader, the load fails and the current scene goes on.
+        Fail(*done->op, done->file.string() + ": " + e.what());
+        return;
+    }
+    if (!checked) {
         std::string error;
         for (const LoadProblem& problem : prepared->problems()) {
             if (!error.empty()) error += '\n';

@@ -194,6 +194,18 @@ std::unique_ptr<ObjectNode> Expander::Node(const json& j, const Place& place, co
         ctx_.Report(place, "expected an object (a scene object), got " + jv::Describe(j));
         return nullptr;
     }
+    // Objects within objects, across placed templates too: each level is a level of
+    // recursion here, in the builder and in every walk of the hierarchy.
+    if (depth_ >= kMaxObjectDepth) {
+        ctx_.Report(place, "objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                               " levels (children within children, placed templates included)");
+        return nullptr;
+    }
+    ++depth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{depth_};
     if (j.contains("template")) return Placement(j, place, scope, parent, templateRoot);
     auto node = std::make_unique<ObjectNode>();
     node->parent = parent;
@@ -424,6 +436,13 @@ void Expander::Fragments(ObjectNode& node, const json& j, const Place& place, co
     if (counts.size() != want) {
         ctx_.Report(place.Child("pieces"), std::string(box ? "expected pieces along [x, y, z]" : "expected [wedges, layers]") +
                                                " (1 to 64 each), got " + jv::Describe(*pieces));
+        return;
+    }
+    long long total = 1;
+    for (int n : counts) total *= n;
+    if (total > kMaxFragmentPieces) {
+        ctx_.Report(place.Child("pieces"), "makes " + std::to_string(total) + " pieces; a cut model has at most " +
+                                               std::to_string(kMaxFragmentPieces));
         return;
     }
     std::string prefix = "Fragment", tag = "Untagged";

@@ -76,6 +76,11 @@ struct SceneTree {
 /// siblings. Null with `error` set when there is no such node.
 ObjectNode* FindNode(std::string_view path, const ObjectNode* scope, const SceneTree* scene, std::string& error);
 
+/// How deep objects may nest (a root object is level 1).
+inline constexpr int kMaxObjectDepth = 64;
+/// Pieces one "fragments" entry may make in all.
+inline constexpr int kMaxFragmentPieces = 256;
+
 /// Reads scene and template files into node trees; problems go to the context.
 class Expander {
 public:
@@ -102,6 +107,7 @@ private:
 
     LoadContext& ctx_;
     std::vector<std::string> placing_;  // template files being expanded, outermost first
+    int depth_ = 0;                     // objects being read, one inside the other
 };
 
 }  // namespace engine::detail

@@ -1,5 +1,6 @@
 #include "engine/scene/TemplateLibrary.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/Runtime.h"
@@ -16,6 +17,14 @@ const TemplateLibrary::Entry* TemplateLibrary::Get(std::string_view path, const 
     if (std::filesystem::path(name).extension().empty()) name += ".json";
     const SourceFile* file = ctx_.LoadJson(name, from);
     if (file == nullptr) return nullptr;
+    if (const auto found = std::find(reading_.begin(), reading_.end(), file->display); found != reading_.end()) {
+        // A template whose fields name itself, directly or through others: each copy would
+        // make another (a pool of itself), without end.
+        std::string chain;
+        for (auto it = found; it != reading_.end(); ++it) chain += *it + " → ";
+        ctx_.Report(from, "template '" + file->display + "' is copied from within itself: " + chain + file->display);
+        return nullptr;
+    }
     if (const auto it = entries_.find(file->display); it != entries_.end()) {
         return it->second->root != nullptr ? it->second.get() : nullptr;
     }
@@ -32,6 +41,13 @@ const TemplateLibrary::Entry* TemplateLibrary::Get(std::string_view path, const 
     entry.root = &builder->Create(*entry.tree, holder_);
     SceneBuilder& b = *builder;
     builders_.push_back(std::move(builder));
+    // Templates named while this one's fields are read are what its copies copy: a name
+    // of one still being read closes a cycle.
+    reading_.push_back(file->display);
+    struct Done {
+        std::vector<std::string>& reading;
+        ~Done() { reading.pop_back(); }
+    } done{reading_};
     b.ReadFields();
     return &entry;
 }

@@ -44,6 +44,7 @@ private:
     std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
     std::vector<std::unique_ptr<SceneBuilder>> builders_;
     std::size_t validated_ = 0;
+    std::vector<std::string> reading_;  // templates whose fields are being read, outermost first
 };
 
 }  // namespace engine::detail
