@@ -33,6 +33,7 @@ struct SimOptions {
     std::optional<int> level;       ///< stored as the level before the first round
     bool levelLoop = false;         ///< stores the level and scene loops on: every round replays one level and scene
     std::filesystem::path trace;    ///< empty: no trace
+    std::filesystem::path record;   ///< empty: no recording (see Recording)
     int maxFrames = 20000;          ///< per round, from its scene load to the next button
     std::optional<std::filesystem::path> assets;
     /// >= 0: this run is that career of several (CareerPool): its round lines and trace records

@@ -2,6 +2,7 @@
 // `arena check` validates scene data; `arena sim` plays whole rounds headless with an autopilot.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -25,8 +26,12 @@
 #include "engine/render/Presentation.h"
 #include "engine/render/Screen.h"
 #include "platform/DataDirectory.h"
+#include "platform/SdlInput.h"
 #include "platform/WindowedApp.h"
 #include "app/GameComponents.h"
+#include "app/Recorder.h"
+#include "app/Recording.h"
+#include "app/Replayer.h"
 #include "app/CareerPool.h"
 #include "app/Simulator.h"
 #include "app/Version.h"
@@ -85,6 +90,7 @@ struct SimCommand {
     std::string trace;
     int scene = 0;
     int level = 0;
+    std::string record;
     int players = 1;
     int jobs = arena::CareerPool::AvailableCores();
 
@@ -116,6 +122,7 @@ struct SimCommand {
         sim->add_flag("--level-loop", options.levelLoop,
                       "store the level and scene loops on, so every round replays the same level in the same scene");
         sim->add_option("--trace", trace, "write every gameplay event to FILE, one JSON object per line");
+        sim->add_option("--record", record, "record the run to FILE (seed, settings, frame times, input) for arena replay");
         sim->add_option("--max-frames", options.maxFrames, "frames a round may take before the run is aborted")
             ->check(WholeNumberAtLeast(1))
             ->capture_default_str();
@@ -138,6 +145,7 @@ struct SimCommand {
         options.autopilot = *arena::ParseAutopilotMode(autopilot);
         options.dataDir = dataDir;
         options.trace = trace;
+        options.record = record;
         if (!assetsDir.empty()) options.assets = assetsDir;
         std::unique_ptr<arena::CareerPool> simulator;
         try {
@@ -152,6 +160,82 @@ struct SimCommand {
             std::fprintf(stderr, "arena sim: %s\n", e.what());
             return 1;
         }
+    }
+};
+
+// `arena replay`: plays a recording back and says whether the game still does what it did.
+struct ReplayCommand {
+    std::string file;
+    bool window = false;
+
+    CLI::App* Add(CLI::App& app) {
+        CLI::App* replay = app.add_subcommand(
+            "replay", "play a recording of arena --record or arena sim --record back headless and compare it frame by frame "
+                      "(exit 0 the same, 1 diverged at a frame, 2 a recording that cannot be replayed)");
+        replay->add_option("file", file, "the recording")->required();
+        replay->add_flag("--window", window, "show the replay in a window at its recorded pace (Escape stops it)");
+        replay->fallthrough();
+        return replay;
+    }
+
+    int Run(const std::string& assetsDir) const {
+        std::unique_ptr<arena::Replayer> replayer;
+        try {
+            replayer = std::make_unique<arena::Replayer>(
+                arena::Recording::Load(file),
+                assetsDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(assetsDir));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "arena replay: %s\n", e.what());
+            return 2;
+        }
+        arena::Replayer& replay = *replayer;
+        int status = 0;
+        try {
+            if (window) {
+                status = PlayInWindow(replay);
+                if (status == 2) return 2;
+            } else {
+                replay.Start();
+                while (replay.Step()) {
+                }
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "arena replay: %s\n", e.what());
+            return 2;
+        }
+        if (replay.diverged()) {
+            std::printf("arena replay: %s diverged at frame %d: %s\n", file.c_str(), replay.divergedAt(),
+                        replay.difference().c_str());
+            return 1;
+        }
+        if (!replay.finished()) {
+            std::printf("arena replay: stopped at frame %d of %zu; the same so far\n", replay.framesPlayed(),
+                        replay.recording().frames.size());
+            return 0;
+        }
+        std::printf("arena replay: %s: all %d frames the same as recorded\n", file.c_str(), replay.framesPlayed());
+        return 0;
+    }
+
+    static int PlayInWindow(arena::Replayer& replay) {
+        platform::WindowOptions options;
+        // The recorded screen, scaled down to fit a desktop; the game still sees the recorded size.
+        const arena::Recording& r = replay.recording();
+        const double scale = std::min(1.0, 960.0 / r.screenHeight);
+        options.width = std::max(160, static_cast<int>(r.screenWidth * scale));
+        options.height = std::max(160, static_cast<int>(r.screenHeight * scale));
+        options.title = "Arena replay";
+        return platform::RunWindowed(options, [&](platform::WindowedApp& windowed) {
+            replay.Start([&](arena::Game& game) {
+                windowed.Attach(game.runtime(), game.presentation());
+                game.SetInputSource(&replay.input());
+            });
+            const int status = windowed.Run([&] {
+                if (!replay.Step()) windowed.Stop();
+            });
+            windowed.Detach();
+            return status;
+        });
     }
 };
 
@@ -227,6 +311,8 @@ int main(int argc, char** argv) {
     app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek");
     app.add_option("--seed", seed, "seeds the game's shared random generator")->capture_default_str();
     app.add_option("--data-dir", dataDir, "where the stored progress lives (default: $XDG_DATA_HOME/arena)");
+    std::string record;
+    app.add_option("--record", record, "record the round to FILE (seed, settings, frame times, input) for arena replay");
     std::string assetsDir;
     app.add_option("--assets", assetsDir, "the assets folder (default: $ARENA_ASSETS, beside the binary, or the source tree)");
     std::vector<std::string> checkFiles;
@@ -239,6 +325,8 @@ int main(int argc, char** argv) {
     CLI::App* sim = simCommand.Add(app);
     DocsCommand docsCommand;
     CLI::App* docs = docsCommand.Add(app);
+    ReplayCommand replayCommand;
+    CLI::App* replay = replayCommand.Add(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -253,6 +341,7 @@ int main(int argc, char** argv) {
 
     if (*sim) return simCommand.Run(assetsDir, *sim);
     if (*docs) return docsCommand.Run();
+    if (*replay) return replayCommand.Run(assetsDir);
 
     if (*check) {
         std::filesystem::path assets;
@@ -284,15 +373,33 @@ int main(int argc, char** argv) {
         std::unique_ptr<arena::AutopilotPlayer> pilot;
         if (mode) pilot = std::make_unique<arena::AutopilotPlayer>(*mode, seed ^ 0x9e3779b97f4a7c15ull);
         try {
-            arena::Game game(windowed.clock(), options);
+            // The game reads the wall clock once a frame, or with --screenshot a clock of fixed
+            // 1/60 s steps, so the same options give the same picture.
+            core::ManualClock frameClock;
+            arena::Game game(frameClock, options);
             windowed.Attach(game.runtime(), game.presentation());
             if (pilot) game.SetInputSource(&pilot->input());
+            std::unique_ptr<arena::Recorder> recorder;
+            if (!record.empty()) {
+                std::string asked = "{\"autopilot\":\"" + std::string(mode ? arena::ToString(*mode) : "none") + "\"}";
+                recorder = std::make_unique<arena::Recorder>(record, arena::Recorder::Start{"window", seed, 0, asked});
+                recorder->SetSource(pilot ? &pilot->input() : static_cast<engine::InputSource*>(&windowed.input()));
+                game.SetInputSource(&recorder->input());
+            }
             game.LoadScene(0);
             const int status = windowed.Run([&] {
+                if (screenshot.empty()) {
+                    frameClock.Set(windowed.clock().Now());
+                } else {
+                    frameClock.Advance(1.0 / 60.0);
+                }
+                if (recorder) recorder->BeginFrame(frameClock.Now());
                 if (pilot) pilot->BeforeFrame();
                 game.Frame();
+                if (recorder) recorder->EndFrame();
             });
             windowed.Detach();
+            if (recorder) recorder->Finish();
             return status;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "arena: %s\n", e.what());
