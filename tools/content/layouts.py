@@ -30,6 +30,8 @@ Each scene is a dict with:
   decor         untouchable decor, best beyond the walls: (kind, x, z[, degrees[, colour]]),
                 the kinds of tools/content/decor.py
 
+  world_extras  the muddy patch, the pond and the floating gems (tools/content/world_extras.py)
+
 Optional keys have their defaults in DEFAULTS. Any other key is free for the modules that
 build content from it (a scenery module reading "tall", a HUD module reading "sky"): give it
 a default in DEFAULTS so that every scene has it, and read it with layout["key"].
@@ -50,6 +52,7 @@ DEFAULTS = {
     "surfaces": [],
     "outside": [],
     "decor": [],
+    "world_extras": True,
 }
 
 # The ground beyond the walls on all four sides, in one colour.
@@ -130,8 +133,8 @@ SCENES = [
          fields=[(-10, 0, 3, 12), (10, 0, 3, 12)],
          place=[("House", -17, 17, 0, "#c1121f"), ("House", -9, 18, 0, "#669bbc"), ("House", 17, 17, 90, "#fdf0d5"),
                 ("House", 17, -18, 180, "#c1121f")],
-         props={"Bush": 2, "Crate": 8, "Bench": 2, "Mailbox": 3, "Hydrant": 2, "Kiosk": 2, "Barrel": 6, "Car": 3,
-                "Tree": 6, "Van": 2},
+         props={"Bush": 2, "Crate": 6, "Bench": 2, "Mailbox": 2, "Hydrant": 2, "Kiosk": 1, "Barrel": 5, "Car": 2,
+                "Tree": 4, "Van": 2},
          routes=[((-21, -14), (-21, 10)), ((21, -10), (21, 10)), ((-12, -21), (10, -21)), ((-8, 12), (10, 12))],
          ground="#eef4f8", walls="#d9e4ec", wallHeight=1.4, paving="#cfe0ea",
          surfaces=[("road", "#8d99a6", -24, -4, 24, 2), ("ice", "#d4ecf7", 4, -16, 12, -8)],

@@ -174,13 +174,18 @@ PROPS = [Prop(*p) for p in [
     (10, "House", (5.0, 4.0, 5.0), "#f6bd60", house(), ("Walls",)),
 ]]
 BY_NAME = {p.name: p for p in PROPS}
+# Props tall enough to hide a character from the camera: they fade while they do.
+TALL = {"Kiosk", "Tree", "Van", "House"}
+FADE_SHADER = "Transparent/Fade"
 
 
 def write_templates():
     for p in PROPS:
         sx, sy, sz = p.size
         write(f"templates/props/{p.name}.json", obj(p.name, [comp("BoxCollider", center=[0, sy / 2, 0], size=[sx, sy, sz]),
-                                                           comp("Destructible")], [
+                                                           comp("Destructible")] +
+                                                          ([comp("AutoHidingObject", m_fadeShader=FADE_SHADER)]
+                                                           if p.name in TALL else []), [
             obj("Intact", children=models.intact(p.parts)),
             obj("Cut", children=models.cut(p.parts))], tag=p.code))
 

@@ -9,7 +9,7 @@ import math
 import random
 
 from . import decor, hud, pedestrians, props, scenery
-from .objects import MAP_HALF, box, comp, mesh_renderer, obj, placed
+from .objects import MAP_HALF, box, call, comp, mesh_renderer, obj, placed
 from .output import flag_names
 
 PALETTE = ["#e84a5f", "#ff9a3c", "#f9d923", "#36ae7c", "#187498", "#6a4c93", "#ff6fb5", "#3dc1d3",
@@ -24,6 +24,8 @@ class Placer:
         self.half = half
         self.occupied = []  # ((x, z), radius)
         self.lanes = []     # ((x, z), (x, z), half width): routes that props keep off
+        self.starts = []    # ((x, z), radius): where the bots start; they leave it at once, so only
+                            # props and grass keep off it (scenery may stand there)
 
     def reserve(self, spot, radius):
         self.occupied.append((tuple(spot), radius))
@@ -33,7 +35,7 @@ class Placer:
 
     def clear(self, p, clearance, lane_clearance=None):
         """Whether `p` is `clearance` beyond every reserved spot and `lane_clearance` beyond every lane."""
-        if any(math.hypot(p[0] - q[0], p[1] - q[1]) <= clearance + r for q, r in self.occupied):
+        if any(math.hypot(p[0] - q[0], p[1] - q[1]) <= clearance + r for q, r in self.occupied + self.starts):
             return False
         lane_clearance = clearance if lane_clearance is None else lane_clearance
         return all(segment_distance(p, a, b) > lane_clearance + w for a, b, w in self.lanes)
@@ -78,7 +80,8 @@ def walls_and_floor(layout):
                             ("South", (0, height / 2, -half - 0.5), (2 * half + 2, height, 1)),
                             ("East", (half + 0.5, height / 2, 0), (1, height, 2 * half)),
                             ("West", (-half - 0.5, height / 2, 0), (1, height, 2 * half))]:
-        walls.append(obj(name, [comp("BoxCollider", size=list(size))] + mesh_renderer(box(size), layout["walls"]),
+        walls.append(obj(name, [comp("BoxCollider", size=list(size))] + mesh_renderer(box(size), layout["walls"]) +
+                         [comp("AutoHidingObject", m_fadeShader=props.FADE_SHADER)],
                          position=pos, tag=101))
     floor = obj("Floor", [comp("BoxCollider", size=[2 * half, 1, 2 * half])] +
                 mesh_renderer(box((2 * half, 1, 2 * half)), layout["ground"], floats={"_Glossiness": 0.1}),
@@ -192,7 +195,9 @@ def managers(layout, scenes_amount):
         comp("EnemyManager", _EnemiesTrans="Environment/Bots", _Colors=PALETTE,
              _EnemyPointsMultiplier=layout["botFactor"]),
         comp("PlayerInfoPicker", countries=[f"flags/{n}" for n in flag_names()]),
-        comp("TouchDragController", _Player={"path": "Player", "component": "CharacterController"})])
+        comp("TouchDragController", _Player={"path": "Player", "component": "CharacterController"}),
+        # Swipes are only logged and touches over colliders only noted: neither steers.
+        comp("SwipeDirectionDetector"), comp("TouchOverColliderController")])
 
 
 def pools():
@@ -204,8 +209,13 @@ def pools():
 
 
 def main_camera(layout):
+    # The line of sight to the player fades what stands in it; its ray ends in the floor beyond
+    # the player, so a long reach still fades only what is in front.
     return obj("Main Camera", [comp("Camera", fieldOfView=50),
-                               comp("CameraController", _FollowTarget=True, _Target="Player", _FollowSpeed=7)],
+                               comp("CameraController", _FollowTarget=True, _Target="Player", _FollowSpeed=7),
+                               comp("HidingObjectsManager", m_distance=45),
+                               comp("StartCalls", onStart=[call("Main Camera", "HidingObjectsManager",
+                                                                "FindAutoHidingObjects")])],
                position=(0, 17, -13), rotation=(52, 0, 0), tag="MainCamera")
 
 
@@ -218,8 +228,7 @@ def build_scene(layout, scenes_amount):
     for s in layout["spawns"]:
         place.reserve(s, 2.5)
     spots = bot_spots(layout)
-    for s in spots:
-        place.reserve(s, 1.2)
+    place.starts = [(s, 1.2) for s in spots]
     prop_objects = placed_props(layout, place)
     grass = grass_tufts(layout, place)
     walkers, ends = pedestrians_and_route_ends(layout)
