@@ -262,7 +262,7 @@ const BadOption kBadOptions[] = {
     {"TraceIsAFolder", "--trace DIR", "cannot write the trace file"},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimBadOptions, testing::ValuesIn(kBadOptions),
-                         [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadOption>& testInfo) { return std::string(testInfo.param.name); });
 
 // The window's own options are refused the same way, before any window opens.
 class WindowBadOptions : public testing::TestWithParam<BadOption> {};
@@ -280,7 +280,7 @@ const BadOption kWindowBadOptions[] = {
     {"FramesBeyondAnInt", "--frames 3000000000", "--frames: must be a whole number from 1 to 2147483647"},
 };
 INSTANTIATE_TEST_SUITE_P(Window, WindowBadOptions, testing::ValuesIn(kWindowBadOptions),
-                         [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadOption>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Sim, TheSameOptionsGiveTheSameOutputAndTrace) {
     TempDir dir;
@@ -413,7 +413,7 @@ const RoundEnd kRoundEnds[] = {
     {"SeekingWins", arena::AutopilotMode::Seek, 1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimRoundEnds, testing::ValuesIn(kRoundEnds),
-                         [](const testing::TestParamInfo<RoundEnd>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RoundEnd>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Sim, AFreshStoreStartsAtLevelZeroAndTheNextButtonAfterAWinOpensLevelOne) {
     TempDir dir;
