@@ -32,6 +32,7 @@
 #include "app/Recorder.h"
 #include "app/Recording.h"
 #include "app/Replayer.h"
+#include "app/SceneWatcher.h"
 #include "app/CareerPool.h"
 #include "app/Simulator.h"
 #include "app/Version.h"
@@ -305,6 +306,8 @@ int main(int argc, char** argv) {
     app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek");
     app.add_option("--seed", seed, "seeds the game's shared random generator")->capture_default_str();
     app.add_option("--data-dir", dataDir, "where the stored progress lives (default: $XDG_DATA_HOME/arena)");
+    bool watch = false;
+    app.add_flag("--watch", watch, "reload the scene when its file or a template changes on disk (a broken file keeps the old scene and says why)");
     std::string record;
     app.add_option("--record", record, "record the round to FILE (seed, settings, frame times, input) for arena replay");
     std::string assetsDir;
@@ -357,6 +360,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (watch && !record.empty()) {
+        std::fprintf(stderr, "arena: --watch and --record do not go together: a reloaded file would not be in the recording\n");
+        return 2;
+    }
     window.screenshotPath = screenshot;
     window.screenshotFrames = frames;
     core::Random::Shared().Seed(seed);
@@ -381,7 +388,15 @@ int main(int argc, char** argv) {
                 game.SetInputSource(&recorder->input());
             }
             game.LoadScene(0);
+            std::unique_ptr<arena::SceneWatcher> watcher;
+            if (watch) {
+                watcher = std::make_unique<arena::SceneWatcher>(game, [](const std::string& text, bool problem) {
+                    std::fprintf(stderr, "arena --watch: %s\n", text.c_str());
+                    (void)problem;
+                });
+            }
             const int status = windowed.Run([&] {
+                if (watcher) watcher->Poll();
                 if (screenshot.empty()) {
                     frameClock.Set(windowed.clock().Now());
                 } else {
