@@ -18,21 +18,20 @@ namespace {
 // The folders whose files a scene may use; scenes/ is watched through the one scene file.
 constexpr const char* kSharedFolders[] = {"templates", "materials", "meshes", "animations"};
 
-std::string FirstLines(const std::string& text, int lines) {
-    std::istringstream in(text);
-    std::string out, line;
-    int n = 0;
+// The first problem of a check's report, and how many more there are.
+std::string FirstProblem(const std::string& report) {
+    std::istringstream in(report);
+    std::string first, line;
+    int more = -1;
     while (std::getline(in, line)) {
-        if (n == lines) {
-            out += "\n...";
-            break;
-        }
-        if (!out.empty()) out += '\n';
-        out += line;
-        ++n;
+        if (line.empty()) continue;
+        if (++more == 0) first = line;
     }
-    return out;
+    if (more > 0) first += " (and " + std::to_string(more) + " more)";
+    return first;
 }
+
+constexpr const char* kKept = "; the old scene keeps running until the file is mended";
 
 }  // namespace
 
@@ -114,13 +113,13 @@ void SceneWatcher::Apply() {
         problems << scene.string() << ": " << e.what() << '\n';
     }
     if (status != 0) {
-        show_(FirstLines(problems.str(), 3) + "\n(the scene stays as it was until the file is mended)", true);
+        show_(FirstProblem(problems.str()) + kKept, true);
         return;
     }
     try {
         game_.LoadScene(buildIndex_);
     } catch (const std::exception& e) {
-        show_(std::string(e.what()) + "\n(the scene stays as it was until the file is mended)", true);
+        show_(std::string(e.what()) + kKept, true);
         return;
     }
     show_("Reloaded " + scene.string(), false);

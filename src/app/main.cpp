@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/Clock.h"
+#include "core/Notice.h"
 #include "engine/Runtime.h"
 #include "core/Random.h"
 #include "engine/Time.h"
@@ -356,9 +357,15 @@ int main(int argc, char** argv) {
             game.LoadScene(0);
             std::unique_ptr<arena::SceneWatcher> watcher;
             if (watch) {
+                // A refused edit is a notice on top of the game (and on stderr) until the next
+                // reload takes it away.
                 watcher = std::make_unique<arena::SceneWatcher>(game, [](const std::string& text, bool problem) {
-                    std::fprintf(stderr, "arena --watch: %s\n", text.c_str());
-                    (void)problem;
+                    if (problem) {
+                        core::Notice::Post(text);
+                    } else {
+                        core::Notice::Clear();
+                        std::fprintf(stderr, "arena --watch: %s\n", text.c_str());
+                    }
                 });
             }
             const int status = windowed.Run([&] {
