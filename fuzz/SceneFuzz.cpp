@@ -40,19 +40,19 @@ struct World {
     std::unique_ptr<arena::Game> game;
 };
 
+// Made once and never destroyed: the game outlives every input, and tearing it down at exit
+// would race the runtime's own static registries.
 World* gWorld = nullptr;
 
-void Cleanup() {
-    if (gWorld == nullptr) return;
-    gWorld->game.reset();
+void RemoveFolder() {
     std::error_code ec;
     fs::remove_all(gWorld->assets.parent_path(), ec);
 }
 
 World& Setup() {
-    static World world;
-    if (gWorld != nullptr) return world;
-    gWorld = &world;
+    if (gWorld != nullptr) return *gWorld;
+    gWorld = new World();
+    World& world = *gWorld;
     const fs::path base = fs::temp_directory_path() / ("arena-fuzz-" + std::to_string(::getpid()));
     world.assets = base / "assets";
     fs::create_directories(base);
@@ -64,7 +64,7 @@ World& Setup() {
     arena::GameOptions options = arena::GameOptions::Scripted();
     options.assets = world.assets;
     world.game = std::make_unique<arena::Game>(world.clock, options);
-    std::atexit(Cleanup);
+    std::atexit(RemoveFolder);
     return world;
 }
 
