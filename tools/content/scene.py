@@ -105,7 +105,8 @@ def managers(layout, scenes_amount):
         comp("Preferences", _ScenesAmount=scenes_amount), comp("Level"),
         comp("EnemyManager", _EnemiesTrans="Environment/Bots", _Colors=PALETTE),
         comp("PlayerInfoPicker", countries=[f"flags/{n}" for n in flag_names()]),
-        comp("TouchDragController", _Player={"path": "Player", "component": "CharacterController"})])
+        comp("TouchDragController", _Player={"path": "Player", "component": "CharacterController"}),
+        comp("KeyShortcuts")])
 
 
 def pools():
