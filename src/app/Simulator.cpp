@@ -246,6 +246,15 @@ int Simulator::Run() {
     if (trace_) trace_->SetFrame(frame_);
     s.game->LoadScene(options_.scene);
     if (!round_) throw std::runtime_error("the first scene did not load");
+    if (trace_) {
+        // The first lines are written by now: a trace that cannot be written (a full disk,
+        // /dev/full) is refused before any round runs, like any other bad option.
+        try {
+            trace_->Flush();
+        } catch (const std::exception& e) {
+            throw SimOptionError(e.what());
+        }
+    }
 
     int status = 0;
     const double step = 1.0 / options_.fps;
@@ -270,6 +279,7 @@ int Simulator::Run() {
         }
         if (Observe()) {
             PrintRound(false);
+            if (trace_) trace_->Flush();  // a write error ends the run at the round it happened in
             if (summary_.rounds >= options_.rounds) break;
         } else if (r.frames >= options_.maxFrames) {
             PrintRound(true);

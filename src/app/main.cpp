@@ -23,6 +23,7 @@
 #include "app/ComponentReference.h"
 #include "app/AutopilotPlayer.h"
 #include "app/Game.h"
+#include "app/OptionChecks.h"
 #include "engine/render/Presentation.h"
 #include "engine/render/Screen.h"
 #include "platform/DataDirectory.h"
@@ -39,47 +40,6 @@
 
 namespace {
 
-// Validators that say what a value must be, in one line.
-CLI::Validator WholeNumberAtLeast(long long min) {
-    return CLI::Validator(
-        [min](std::string& value) -> std::string {
-            long long v = 0;
-            const auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), v);
-            if (value.empty() || err != std::errc{} || end != value.data() + value.size() || v < min) {
-                return "must be a whole number of at least " + std::to_string(min) + ", not '" + value + "'";
-            }
-            return {};
-        },
-        "INT>=" + std::to_string(min));
-}
-
-CLI::Validator PositiveReal() {
-    return CLI::Validator(
-        [](std::string& value) -> std::string {
-            char* end = nullptr;
-            const double v = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !std::isfinite(v) || v <= 0.0) {
-                return "must be a positive number, not '" + value + "'";
-            }
-            return {};
-        },
-        "NUMBER>0");
-}
-
-CLI::Validator Seed() {
-    return CLI::Validator(
-        [](std::string& value) -> std::string {
-            std::uint64_t v = 0;
-            const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-            const auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), v);
-            if (!digits || err != std::errc{} || end != value.data() + value.size()) {
-                return "must be a whole number from 0 to 18446744073709551615, not '" + value + "'";
-            }
-            return {};
-        },
-        "UINT64");
-}
-
 // `arena sim`: its options, checked as far as the command line can; the rest (the build
 // index, the data folder, the trace file) is checked by the simulator before it runs.
 struct SimCommand {
@@ -95,11 +55,12 @@ struct SimCommand {
     CLI::App* Add(CLI::App& app) {
         CLI::App* sim = app.add_subcommand(
             "sim", "play whole rounds headless as fast as the machine allows; one JSON object per line on standard "
-                   "output (exit 0 done, 2 bad options, 3 a round hit --max-frames)");
-        sim->add_option("--rounds", options.rounds, "rounds to play")->check(WholeNumberAtLeast(1))->capture_default_str();
-        sim->add_option("--seed", options.seed, "seeds the game's shared random generator")->check(Seed())->capture_default_str();
+                   "output (exit 0 done, 1 the game could not go on: a scene that does not load or a trace that cannot "
+                   "be written, 2 bad options, 3 a round hit --max-frames)");
+        sim->add_option("--rounds", options.rounds, "rounds to play")->check(arena::WholeNumber(1, arena::kIntMax))->capture_default_str();
+        sim->add_option("--seed", options.seed, "seeds the game's shared random generator")->check(arena::Seed())->capture_default_str();
         sim->add_option("--fps", options.fps, "frames per second of the simulated clock")
-            ->check(PositiveReal())
+            ->check(arena::PositiveNumber())
             ->capture_default_str();
         sim->add_option("--screen", screen, "screen size in pixels, WIDTHxHEIGHT")
             ->check([](const std::string& v) {
@@ -115,18 +76,18 @@ struct SimCommand {
             ->capture_default_str();
         sim->add_option("--data-dir", dataDir, "where the stored progress lives (default: a new empty store in a temporary folder)");
         sim->add_option("--scene", options.scene, "build index of the first scene")
-            ->check(WholeNumberAtLeast(0))
+            ->check(arena::WholeNumber(0, arena::kIntMax))
             ->capture_default_str();
         sim->add_option("--trace", trace, "write every gameplay event to FILE, one JSON object per line");
         sim->add_option("--record", record, "record the run to FILE (seed, settings, frame times, input) for arena replay");
         sim->add_option("--max-frames", options.maxFrames, "frames a round may take before the run is aborted")
-            ->check(WholeNumberAtLeast(1))
+            ->check(arena::WholeNumber(1, arena::kIntMax))
             ->capture_default_str();
         sim->add_option("--players", players, "independent careers to play, each with its own store and the seed --seed + its index")
-            ->check(WholeNumberAtLeast(1))
+            ->check(arena::WholeNumber(1, arena::kIntMax))
             ->capture_default_str();
         sim->add_option("--jobs", jobs, "careers played at once, each in a worker process (default: the number of cores)")
-            ->check(WholeNumberAtLeast(1))
+            ->check(arena::WholeNumber(1, 1024))
             ->capture_default_str();
         sim->fallthrough();
         return sim;
@@ -150,6 +111,9 @@ struct SimCommand {
         }
         try {
             return simulator->Run();
+        } catch (const arena::SimOptionError& e) {
+            std::fprintf(stderr, "arena sim: %s\n", e.what());
+            return 2;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "arena sim: %s\n", e.what());
             return 1;
@@ -290,6 +254,8 @@ struct DocsCommand {
 
 int main(int argc, char** argv) {
     CLI::App app{"arena: a 3D arena game for touch screens"};
+    app.footer("Exit status of the game: 0 when it quits, 1 when it cannot go on (a scene that does not load, no "
+               "window; the reason on standard error), 2 for bad options.");
     app.set_version_flag("--version", "arena " + std::string(arena::kVersion), "print the version and exit");
     platform::WindowOptions window;
     int frames = 1;
@@ -297,13 +263,13 @@ int main(int argc, char** argv) {
     std::string autopilot;
     std::uint64_t seed = 1;
     std::string dataDir;
-    app.add_option("--width", window.width, "window width in screen points")->check(CLI::Range(160, 8192))->capture_default_str();
-    app.add_option("--height", window.height, "window height in screen points")->check(CLI::Range(160, 8192))->capture_default_str();
+    app.add_option("--width", window.width, "window width in screen points")->check(arena::WholeNumber(160, 8192))->capture_default_str();
+    app.add_option("--height", window.height, "window height in screen points")->check(arena::WholeNumber(160, 8192))->capture_default_str();
     app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
     app.add_option("--screenshot", screenshot, "run --frames frames, write the last one to FILE as PNG and exit");
-    app.add_option("--frames", frames, "frames to run before the screenshot")->check(CLI::PositiveNumber)->capture_default_str();
+    app.add_option("--frames", frames, "frames to run before the screenshot")->check(arena::WholeNumber(1, arena::kIntMax))->capture_default_str();
     app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek");
-    app.add_option("--seed", seed, "seeds the game's shared random generator")->capture_default_str();
+    app.add_option("--seed", seed, "seeds the game's shared random generator")->check(arena::Seed())->capture_default_str();
     app.add_option("--data-dir", dataDir, "where the stored progress lives (default: $XDG_DATA_HOME/arena)");
     std::string record;
     app.add_option("--record", record, "record the round to FILE (seed, settings, frame times, input) for arena replay");
