@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StickCase{"DownRightKeys", {kDiagonal, -kDiagonal}, {136, -136}},
                       StickCase{"HalfTiltLeft", {-0.5f, 0}, {-96, 0}}, StickCase{"SmallTiltUp", {0, 0.25f}, {0, 48}},
                       StickCase{"TiltBeyondFull", {0, -3}, {0, -400}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(StickSteering, HoldingStartsOnceLettingGoEndsAndAFingerTakesOver) {
     d.input.Stick({1, 0});

@@ -277,6 +277,6 @@ TEST_P(SdlInputStick, KeysAndControllersMakeTheStickAndTheButtons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SdlInputStick, ::testing::ValuesIn(kStickCases),
-                         [](const ::testing::TestParamInfo<StickCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StickCase>& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
