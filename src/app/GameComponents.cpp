@@ -22,7 +22,17 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/scene/EngineComponents.h"
+#include "hud/Confettist.h"
+#include "hud/CriticalCountdown.h"
+#include "hud/Dollar.h"
+#include "hud/GradientBackground.h"
 #include "hud/KillsCounter.h"
+#include "hud/MoneyFxCanvas.h"
+#include "hud/ParticlesLooper.h"
+#include "hud/PraiseCues.h"
+#include "hud/Score.h"
+#include "hud/ShowTogether.h"
+#include "hud/SkyController.h"
 #include "hud/LevelCounter.h"
 #include "hud/ProgressBar.h"
 #include "hud/FinalLeaderBoard.h"
@@ -32,12 +42,26 @@
 #include "hud/TextPopperCanvas.h"
 #include "hud/TextPopperWorldCanvas.h"
 #include "round/CameraController.h"
+#include "engine/ui/Toggle.h"
+#include "round/DebugMenuWindow.h"
 #include "round/GameManager.h"
 #include "round/Preferences.h"
 #include "round/Timer.h"
+#include "round/UIManager.h"
+#include "world/AutoHidingObject.h"
+#include "world/CleanableObject.h"
+#include "world/CleaningFeedback.h"
+#include "world/ClothEquipmentizer.h"
 #include "world/Destructible.h"
+#include "world/FloatingItem.h"
+#include "world/HidingObjectsManager.h"
 #include "world/Pool.h"
 #include "world/PoorGuy.h"
+#include "world/RotateToCamera.h"
+#include "world/Rotator.h"
+#include "world/SwipeDirectionDetector.h"
+#include "world/TextureMover.h"
+#include "world/TouchOverColliderController.h"
 
 template <>
 struct engine::EnumNames<arena::CriticalAnimationType> {
@@ -53,6 +77,11 @@ struct engine::EnumNames<arena::IntroAnimationType> {
         {"FadeInWithPump", arena::IntroAnimationType::FadeInWithPump}};
 };
 
+template <>
+struct engine::EnumNames<arena::Score::AnimationType> {
+    static constexpr engine::EnumName<arena::Score::AnimationType> entries[] = {{"Pump", arena::Score::AnimationType::Pump}};
+};
+
 namespace arena {
 
 void RegisterGameComponents() {
@@ -66,6 +95,8 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<Preferences>();
     ComponentRegistry::Register<Timer>();
     ComponentRegistry::Register<CameraController>();
+    ComponentRegistry::Register<DebugMenuWindow>();
+    ComponentRegistry::Register<UIManager>();
     // Characters
     ComponentRegistry::Register<CharacterController>();
     ComponentRegistry::Register<Mover>();
@@ -82,6 +113,17 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<Pool>();
     ComponentRegistry::Register<Destructible>();
     ComponentRegistry::Register<PoorGuy>();
+    ComponentRegistry::Register<CleanableObject>();
+    ComponentRegistry::Register<CleaningFeedback>();
+    ComponentRegistry::Register<AutoHidingObject>();
+    ComponentRegistry::Register<HidingObjectsManager>();
+    ComponentRegistry::Register<FloatingItem>();
+    ComponentRegistry::Register<Rotator>();
+    ComponentRegistry::Register<RotateToCamera>();
+    ComponentRegistry::Register<TextureMover>();
+    ComponentRegistry::Register<SwipeDirectionDetector>();
+    ComponentRegistry::Register<TouchOverColliderController>();
+    ComponentRegistry::Register<ClothEquipmentizer>();
     // HUD and feedback
     ComponentRegistry::Register<LeaderBoard>();
     ComponentRegistry::Register<FinalLeaderBoard>();
@@ -94,6 +136,16 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<ProgressBar>();
     ComponentRegistry::Register<LevelCounter>();
     ComponentRegistry::Register<KillsCounter>();
+    ComponentRegistry::Register<CriticalCountdown>();
+    ComponentRegistry::Register<PraiseCues>();
+    ComponentRegistry::Register<Score>();
+    ComponentRegistry::Register<MoneyFxCanvas>();
+    ComponentRegistry::Register<Dollar>();
+    ComponentRegistry::Register<GradientBackground>();
+    ComponentRegistry::Register<SkyController>();
+    ComponentRegistry::Register<Confettist>();
+    ComponentRegistry::Register<ParticlesLooper>();
+    ComponentRegistry::Register<ShowTogether>();
 }
 
 }  // namespace arena

@@ -29,6 +29,7 @@ struct SimOptions {
     std::filesystem::path dataDir;  ///< empty: a new empty store in a temporary folder
     int scene = 0;                  ///< build index of the first scene
     std::filesystem::path trace;    ///< empty: no trace
+    std::filesystem::path record;   ///< empty: no recording (see Recording)
     int maxFrames = 20000;          ///< per round, from its scene load to the next button
     std::optional<std::filesystem::path> assets;
     /// >= 0: this run is that career of several (CareerPool): its round lines and trace records
@@ -90,6 +91,9 @@ public:
     const SimSummary& summary() const { return summary_; }
 
     static constexpr int kTapDelayFrames = 30;  ///< frames between a screen showing and its tap
+    /// Frames between the end screen showing and the press of its next button: long enough
+    /// at 60 frames a second for a win's reward to land in the score (about 1.1 s).
+    static constexpr int kNextDelayFrames = 90;
     static constexpr int kTapFinger = 0;
     static constexpr int kSteerFinger = 1;
 
@@ -107,6 +111,7 @@ private:
     void TakeResults();
     void ReleaseFinger();
     void PrintRound(bool aborted);
+    static int StoredScore();
 
     SimOptions options_;
     std::ostream& out_;

@@ -31,11 +31,13 @@ struct ComponentCallbacks {
 };
 
 /// An operation a scene can bind by name (button presses, toggle changes, animation events).
-/// Operations take no argument or one bool; a call without argument passes false.
+/// Operations take no argument, one bool or one int. The argument travels as an int: a bool
+/// operation receives it as `!= 0`; a call without argument passes 0.
 struct ComponentOperation {
     std::string name;
-    std::function<void(Component&, bool)> invoke;
+    std::function<void(Component&, int)> invoke;
     bool takesBool = false;
+    bool takesInt = false;
 };
 
 /// What the runtime knows about one component class.
@@ -65,7 +67,7 @@ std::string ShortTypeName(const std::type_info& type);
 ///
 ///     template <class V> static void Operations(V& v) { v("OnPressed", &MyComponent::OnPressed); }
 ///
-/// where each operation is `void()` or `void(bool)`.
+/// where each operation is `void()`, `void(bool)` or `void(int)`.
 struct LifeCycle {
     template <class T>
     static const ComponentType& TypeOf() {
@@ -111,10 +113,13 @@ private:
     struct OperationCollector {
         std::vector<ComponentOperation>& out;
         void operator()(const char* name, void (T::*fn)()) {
-            out.push_back({name, [fn](Component& c, bool) { (static_cast<T&>(c).*fn)(); }, false});
+            out.push_back({name, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }, false, false});
         }
         void operator()(const char* name, void (T::*fn)(bool)) {
-            out.push_back({name, [fn](Component& c, bool v) { (static_cast<T&>(c).*fn)(v); }, true});
+            out.push_back({name, [fn](Component& c, int v) { (static_cast<T&>(c).*fn)(v != 0); }, true, false});
+        }
+        void operator()(const char* name, void (T::*fn)(int)) {
+            out.push_back({name, [fn](Component& c, int v) { (static_cast<T&>(c).*fn)(v); }, false, true});
         }
     };
 };

@@ -40,6 +40,16 @@ std::string Mesh::Validate() const {
     if (!normals.empty() && normals.size() != n) return "normals count differs from vertex count";
     if (!colors.empty() && colors.size() != n) return "colours count differs from vertex count";
     if (!uvs.empty() && uvs.size() != n) return "texture coordinate count differs from vertex count";
+    if (!boneWeights.empty() && boneWeights.size() != n) return "bone weight count differs from vertex count";
+    for (std::size_t i = 0; i < boneWeights.size(); ++i) {
+        for (int k = 0; k < 4; ++k) {
+            const int b = boneWeights[i].boneIndex[k];
+            if (boneWeights[i].weight[k] != 0.0f && (b < 0 || static_cast<std::size_t>(b) >= bindposes.size())) {
+                return "vertex " + std::to_string(i) + " names bone " + std::to_string(b) + " of " +
+                       std::to_string(bindposes.size()) + " bind poses";
+            }
+        }
+    }
     return {};
 }
 

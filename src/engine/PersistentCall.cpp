@@ -16,7 +16,7 @@ void PersistentCall::Invoke(bool value) const {
         return;
     }
     try {
-        op->invoke(*target, value);
+        op->invoke(*target, op->takesInt ? intArgument : (value ? 1 : 0));
     } catch (const std::exception& e) {
         ReportCallbackFailure(*target, operation, e.what());
     } catch (...) {

@@ -12,9 +12,11 @@ class Component;
 struct PersistentCall {
     Component* target = nullptr;
     std::string operation;
+    int intArgument = 0;  ///< what an operation taking an int receives
 
-    /// Calls the operation through the runtime's exception guard. A missing target or an
-    /// unknown operation is logged as an error naming both, never a crash.
+    /// Calls the operation through the runtime's exception guard: a bool operation receives
+    /// `value`, an int one `intArgument`. A missing target or an unknown operation is logged
+    /// as an error naming both, never a crash.
     void Invoke(bool value = false) const;
 };
 

@@ -79,6 +79,16 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
+/// Waits `seconds` of real time (unscaled): also runs while the game is frozen, for what plays
+/// on a paused screen. Resumes in the first later frame whose real time has reached the
+/// suspension time plus `seconds`.
+struct WaitSecondsRealtime {
+    float seconds = 0.0f;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
 /// Waits one frame: resumes in the next frame's routine step.
 struct WaitFrame {
     bool await_ready() const noexcept { return false; }

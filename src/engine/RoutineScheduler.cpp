@@ -97,26 +97,36 @@ void RoutineScheduler::SuspendForSeconds(std::uint32_t slot, float seconds) {
     Enqueue(slot);
 }
 
+void RoutineScheduler::SuspendForRealSeconds(std::uint32_t slot, float seconds) {
+    Slot& s = slots_[slot];
+    s.wait = Wait::RealSeconds;
+    s.resumeAt = static_cast<double>(Time::realtimeSinceStartup()) + static_cast<double>(seconds);
+    Enqueue(slot);
+}
+
 void RoutineScheduler::Enqueue(std::uint32_t slot) {
     Slot& s = slots_[slot];
     s.suspendedFrame = static_cast<std::uint64_t>(Time::frameCount());
     (inPass_ ? fresh_ : queue_).push_back({slot, s.generation});
 }
 
-bool RoutineScheduler::IsDue(const Slot& s, std::uint64_t frame, double gameTime) const {
+bool RoutineScheduler::IsDue(const Slot& s, std::uint64_t frame, double gameTime, double realTime) const {
     if (s.suspendedFrame >= frame) return false;  // never in the frame that suspended it
-    return s.wait == Wait::Frame || gameTime + 1e-6 >= s.resumeAt;  // same tie rule as fixed steps
+    if (s.wait == Wait::Frame) return true;
+    const double now = s.wait == Wait::RealSeconds ? realTime : gameTime;
+    return now + 1e-6 >= s.resumeAt;  // same tie rule as fixed steps
 }
 
 void RoutineScheduler::ResumeDue(std::uint64_t frame, double gameTime) {
     if (queue_.empty()) return;
     inPass_ = true;
+    const double realTime = Time::realtimeSinceStartup();
     carried_.clear();
     fresh_.clear();
     for (const Waiting w : queue_) {
         Slot& s = slots_[w.slot];
         if (!s.alive || s.generation != w.generation) continue;  // stopped meanwhile
-        if (!IsDue(s, frame, gameTime)) {
+        if (!IsDue(s, frame, gameTime, realTime)) {
             carried_.push_back(w);
             continue;
         }
@@ -166,6 +176,10 @@ void RoutineScheduler::Finish(std::uint32_t index) {
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const { h.promise().scheduler->SuspendForSeconds(h.promise().slot, seconds); }
+
+void WaitSecondsRealtime::await_suspend(Routine::Handle h) const {
+    h.promise().scheduler->SuspendForRealSeconds(h.promise().slot, seconds);
+}
 
 void WaitFrame::await_suspend(Routine::Handle h) const { h.promise().scheduler->SuspendForFrame(h.promise().slot); }
 

@@ -38,9 +38,10 @@ public:
     // Called by the awaiters.
     void SuspendForFrame(std::uint32_t slot);
     void SuspendForSeconds(std::uint32_t slot, float seconds);
+    void SuspendForRealSeconds(std::uint32_t slot, float seconds);
 
 private:
-    enum class Wait : std::uint8_t { None, Frame, Seconds };
+    enum class Wait : std::uint8_t { None, Frame, Seconds, RealSeconds };
     struct Slot {
         Routine::Handle coroutine{};
         Component* owner = nullptr;
@@ -49,7 +50,7 @@ private:
         bool executing = false;
         bool stopRequested = false;
         Wait wait = Wait::None;
-        double resumeAt = 0.0;           // game time, for Wait::Seconds
+        double resumeAt = 0.0;           // game time for Wait::Seconds, real time for RealSeconds
         std::uint64_t suspendedFrame = 0;
     };
     struct Waiting {
@@ -60,7 +61,7 @@ private:
     void Enqueue(std::uint32_t slot);
     void Execute(std::uint32_t slot);
     void Finish(std::uint32_t slot);
-    bool IsDue(const Slot& s, std::uint64_t frame, double gameTime) const;
+    bool IsDue(const Slot& s, std::uint64_t frame, double gameTime, double realTime) const;
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;

@@ -1,7 +1,10 @@
 #include "hud/ProgressBar.h"
 
+#include "characters/CharacterController.h"
+
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "round/GameManager.h"
 
 namespace arena {
 namespace {
@@ -25,7 +28,18 @@ void ProgressBar::CalcXStartEnd() {
     _xPlayerEnd = bw + bx - pw;
 }
 
-void ProgressBar::Start() { StartRoutine(UpdateProgress()); }
+void ProgressBar::Start() {
+    if (GameManager* gm = GameManager::Instance(); gm != nullptr && gm->_Player != nullptr) {
+        _player = gm->_Player->GetComponent<CharacterController>();
+    }
+    StartRoutine(UpdateProgress());
+}
+
+float ProgressBar::GetProgress() const {
+    if (_player == nullptr) return 0.0f;
+    const int threshold = _player->PointsForLevel(_player->_Level);
+    return threshold > 0 ? static_cast<float>(_player->_Points) / static_cast<float>(threshold) : 0.0f;
+}
 
 engine::Routine ProgressBar::UpdateProgress() {
     while (true) {

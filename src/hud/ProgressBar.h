@@ -8,8 +8,12 @@ class Image;
 
 namespace arena {
 
+class CharacterController;
+
 /// A marker image placed along a bar by a progress value in 0..1, re-evaluated every
-/// `_updateInterval` seconds of game time. The progress query returns 0.
+/// `_updateInterval` seconds of game time. The progress is the player's way to its next
+/// level-up (points over the level's threshold): the marker starts at the left, moves right as
+/// points come in and goes back to the left at each level-up.
 class ProgressBar : public engine::Component {
 public:
     engine::Image* _barImg = nullptr;
@@ -20,7 +24,7 @@ public:
     void Awake();
     void Start();
     engine::Routine UpdateProgress();
-    float GetProgress() const { return 0.0f; }
+    float GetProgress() const;
     static float FixProgress(float p) { return p < 0.0f ? 0.0f : (p < 1.0f ? p : 1.0f); }
     void SetProgress(float p);
     float xStart() const { return _xPlayerStart; }
@@ -35,6 +39,7 @@ public:
 
 private:
     void CalcXStartEnd();
+    const CharacterController* _player = nullptr;
     float _xPlayerStart = 0.0f;
     float _xPlayerEnd = 0.0f;
 };

@@ -6,13 +6,7 @@
 namespace platform::gl {
 namespace {
 
-struct Vertex {
-    float position[3];
-    float normal[3];
-    std::uint8_t color[4];
-    float uv[2];
-};
-static_assert(sizeof(Vertex) == 36);
+using Vertex = GpuVertex;
 
 std::uint8_t ToByte(float v) {
     const float c = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
@@ -20,6 +14,18 @@ std::uint8_t ToByte(float v) {
 }
 
 }  // namespace
+
+void SetVertexLayout() {
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, uv)));
+}
 
 GlMeshCache::GlMeshCache() { entries_.reserve(256); }
 
@@ -133,15 +139,7 @@ void GlMeshCache::Upload(const engine::Mesh& m, Entry& e) {
     glBindVertexArray(e.gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size()), scratch_.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    SetVertexLayout();
     if (hasNormals) {
         if (e.gpu.ebo == 0) glGenBuffers(1, &e.gpu.ebo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ebo);

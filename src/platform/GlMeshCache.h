@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <unordered_map>
@@ -14,6 +15,19 @@
 #include "engine/Mesh.h"
 
 namespace platform::gl {
+
+/// The vertex layout every mesh is drawn with: attribute 0 position, 1 normal, 2 colour
+/// (normalised bytes), 3 texture coordinate.
+struct GpuVertex {
+    float position[3];
+    float normal[3];
+    std::uint8_t color[4];
+    float uv[2];
+};
+static_assert(sizeof(GpuVertex) == 36);
+
+/// Points attributes 0 to 3 of the bound vertex array at the bound GpuVertex buffer.
+void SetVertexLayout();
 
 /// One uploaded mesh: a vertex array of position, normal, colour and texture coordinate.
 struct GpuMesh {

@@ -37,7 +37,9 @@
 #include "platform/GlMeshCache.h"
 #include "platform/GlMeshPass.h"
 #include "platform/GlProgram.h"
+#include "platform/GlNotice.h"
 #include "platform/GlQuadBatch.h"
+#include "platform/GlSkinnedMeshes.h"
 #include "platform/GlSkyPass.h"
 #include "platform/GlTextureCache.h"
 
@@ -81,6 +83,25 @@ void AnchorFractions(engine::TextAnchor a, float& x, float& y) {
     y = 1.0f - static_cast<float>(i / 3) * 0.5f;
 }
 
+/// A blend factor as materials number them (0 zero, 1 one, 5 source alpha, 10 one minus
+/// source alpha, and the rest of the usual list).
+GLenum BlendFactor(int factor) {
+    switch (factor) {
+        case 0: return GL_ZERO;
+        case 1: return GL_ONE;
+        case 2: return GL_DST_COLOR;
+        case 3: return GL_SRC_COLOR;
+        case 4: return GL_ONE_MINUS_DST_COLOR;
+        case 5: return GL_SRC_ALPHA;
+        case 6: return GL_ONE_MINUS_SRC_COLOR;
+        case 7: return GL_DST_ALPHA;
+        case 8: return GL_ONE_MINUS_DST_ALPHA;
+        case 9: return GL_SRC_ALPHA_SATURATE;
+        case 10: return GL_ONE_MINUS_SRC_ALPHA;
+        default: return GL_SRC_ALPHA;
+    }
+}
+
 const engine::Material& DefaultMaterial() {
     static const engine::Material m;
     return m;
@@ -100,10 +121,12 @@ struct GlRenderer::State {
 
     std::unique_ptr<gl::GlFrameTarget> target;
     std::unique_ptr<gl::GlMeshCache> meshes;
+    std::unique_ptr<gl::GlSkinnedMeshes> skinned;
     std::unique_ptr<gl::GlTextureCache> textures;
     std::unique_ptr<gl::GlQuadBatch> quads;
     std::unique_ptr<FontAtlas> font;
     GLuint fontTexture = 0;
+    GlNotice notice;  // failures the player must see, over everything
 
     engine::DrawList list;
     // One entry per item of the camera pass being drawn, and the order they are drawn in.
@@ -140,6 +163,7 @@ struct GlRenderer::State {
     void DrawParticles(const Ref& ref);
     void DrawShadows();
     void DrawCanvases();
+    void DrawNotice();
     void DrawImage(const engine::Image& image, const engine::RectTransform& rt);
     void DrawText(const engine::Text& text, const engine::RectTransform& rt);
     int ShadowRootOf(const engine::Transform& t);
@@ -157,6 +181,7 @@ GlRenderer::GlRenderer(const RendererOptions& options) : s_(std::make_unique<Sta
     s.target = std::make_unique<gl::GlFrameTarget>(options.msaaSamples >= 0 ? options.msaaSamples
                                                    : (IsSoftwareRenderer() ? 0 : 4));
     s.meshes = std::make_unique<gl::GlMeshCache>();
+    s.skinned = std::make_unique<gl::GlSkinnedMeshes>();
     s.textures = std::make_unique<gl::GlTextureCache>();
     s.quads = std::make_unique<gl::GlQuadBatch>();
 
@@ -193,6 +218,7 @@ int GlRenderer::samples() const { return s_->target->samples(); }
 void GlRenderer::Finish() { glFinish(); }
 
 void GlRenderer::OnSceneLoaded(engine::Scene&) {
+    s_->skinned->Clear();
     s_->meshes->Sweep();
     s_->textures->Sweep();
 }
@@ -227,6 +253,7 @@ void GlRenderer::Render() {
     }
     for (const engine::CameraPass& pass : s.list.cameras) s.DrawCameraPass(pass);
     s.DrawCanvases();
+    s.DrawNotice();
 
     s.target->Present();
     s.stats.cameras = static_cast<int>(s.list.cameras.size());
@@ -380,14 +407,14 @@ void GlRenderer::State::CollectRefs(const engine::CameraPass& pass) {
             switch (r.kind()) {
                 case engine::RendererKind::Mesh:
                 case engine::RendererKind::SkinnedMesh: {
-                    const std::shared_ptr<engine::Mesh>* mesh = nullptr;
                     if (r.kind() == engine::RendererKind::Mesh) {
                         const auto* filter = r.GetComponent<engine::MeshFilter>();
-                        if (filter != nullptr) mesh = &filter->mesh;
+                        ref.mesh = filter != nullptr ? meshes->Get(filter->mesh) : nullptr;
                     } else {
-                        mesh = &static_cast<const engine::SkinnedMeshRenderer&>(r).sharedMesh;
+                        // Posed in world space: drawn with an identity model matrix.
+                        ref.mesh = skinned->Pose(static_cast<const engine::SkinnedMeshRenderer&>(r), frame);
+                        ref.world = Mat4{};
                     }
-                    ref.mesh = mesh != nullptr ? meshes->Get(*mesh) : nullptr;
                     if (ref.mesh == nullptr) continue;
                     center = ref.world.TransformPoint(ref.mesh->bounds.center());
                     // The world box around the mesh: its footprint casts the shadow, and a box
@@ -450,7 +477,20 @@ void GlRenderer::State::DrawMesh(const Ref& ref, bool blended) {
         d.texST[3] = m.mainTextureOffset.y;
     }
     if (blended) {
+        // A material switched to fading or back says how it blends and whether it writes depth.
+        const GLenum src = BlendFactor(m.GetInt("_SrcBlend", 5));
+        const GLenum dst = BlendFactor(m.GetInt("_DstBlend", 10));
+        const bool zWrite = m.GetInt("_ZWrite", 0) != 0;
+        const bool custom = src != GL_SRC_ALPHA || dst != GL_ONE_MINUS_SRC_ALPHA || zWrite;
+        if (custom) {
+            glBlendFuncSeparate(src, dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(zWrite ? GL_TRUE : GL_FALSE);
+        }
         meshPass->DrawOne(d);
+        if (custom) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
     } else {
         meshPass->AddOpaque(d);
     }
@@ -596,6 +636,20 @@ void GlRenderer::State::DrawCanvases() {
             ++stats.graphics;
         }
     }
+    quads->Flush();
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::State::DrawNotice() {
+    if (notice.Idle()) return;
+    const float w = static_cast<float>(target->width()), h = static_cast<float>(target->height());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    quads->SetViewProjection(gl::ScreenOrtho(w, h));
+    notice.Draw(*quads, *font, fontTexture, textures->white(), w, h);
     quads->Flush();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

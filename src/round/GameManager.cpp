@@ -7,6 +7,7 @@
 #include "characters/EnemyManager.h"
 #include "core/Log.h"
 #include "core/Random.h"
+#include "core/Services.h"
 #include "engine/GameplayEvents.h"
 #include "engine/Instance.h"
 #include "engine/Time.h"
@@ -105,6 +106,7 @@ void GameManager::Unpause() {
     if (_IntroScreen != nullptr) _IntroScreen->SetActive(false);
     OnRoundStart();
     engine::Time::SetTimeScale(1.0f);
+    core::Services::Sound().SetMusic(true);
 }
 
 // Only the first end trigger of a round counts: a countdown running out during the wait after
@@ -113,6 +115,8 @@ bool GameManager::AcceptEnd(int endCode) {
     if (_roundEnding) return false;
     _roundEnding = true;
     engine::GameplayEvents::Report("roundEnd", {{"endCode", endCode}});
+    core::Services::Sound().SetMusic(false);
+    core::Services::Sound().Play(endCode == 0 ? core::SoundCue::Win : core::SoundCue::Loss);
     return true;
 }
 
@@ -177,8 +181,15 @@ engine::Routine GameManager::LoadSceneAsync() {
     if (engine::SceneManager::HasCurrent()) {
         load = engine::SceneManager::Current().LoadSceneAsync(_prefs != nullptr ? _prefs->Scene() : 0);
     }
-    // A load that failed leaves this scene running; the error is already in the log.
     while (load != nullptr && !load->isDone() && !load->failed()) co_await engine::WaitFrame{};
+    // The stored scene does not load (a broken file, a number outside the build list): the
+    // failure is on screen, and this scene's own file is loaded again so the game goes on
+    // instead of standing on the end screen.
+    const int here = gameObject().scene().buildIndex();
+    if (load != nullptr && load->failed() && here >= 0 && load->buildIndex() != here) {
+        load = engine::SceneManager::Current().LoadSceneAsync(here);
+        while (!load->isDone() && !load->failed()) co_await engine::WaitFrame{};
+    }
     _loading = false;
     if (_LoadingScreen != nullptr) _LoadingScreen->SetActive(false);
 }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "core/RecordingAppEvents.h"
 #include "core/Services.h"
 #include "platform/AnalyticsOutbox.h"
@@ -30,7 +30,7 @@ std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
 }
 
 TEST(Outbox, EveryServiceCallIsOneLineAndAppEventsGetReadyAFewFramesLater) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     testing_support::FrameDriver driver;
     driver.runtime.LoadScene("s", nullptr);
     {
@@ -80,14 +80,16 @@ TEST(Outbox, EveryServiceCallIsOneLineAndAppEventsGetReadyAFewFramesLater) {
 }
 
 TEST(Outbox, AnUnwritableOutboxWarnsOnceAndDropsLines) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     std::ofstream(dir.path() / "file") << "x";
     testing_support::LogCapture log;
+    core::Log::SetEnabled(false);  // heard with the game's log switched off
     platform::AnalyticsOutbox outbox(dir.path() / "file" / platform::AnalyticsOutbox::kFileName);
     outbox.Append("{}");
     outbox.Append("{}");
+    core::Log::SetEnabled(true);
     EXPECT_FALSE(outbox.writable());
-    EXPECT_EQ(log.Count(core::LogLevel::Warning, "Analytics outbox"), 1);
+    EXPECT_EQ(log.Count(core::LogLevel::Error, "Analytics outbox"), 1);
 }
 
 TEST(DataDirectory, ExplicitThenXdgThenHome) {

@@ -7,8 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/SqliteKeyValueStore.h"
+#include "core/Notice.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::string ReadAll(const std::filesystem::path& p) {
 }
 
 TEST(SqliteStore, ValuesSurviveReopeningAndAbsentKeysReadAsTheDefault) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto file = dir.path() / "nested" / SqliteKeyValueStore::kFileName;
     {
         SqliteKeyValueStore store(file);
@@ -46,7 +47,7 @@ TEST(SqliteStore, ValuesSurviveReopeningAndAbsentKeysReadAsTheDefault) {
 }
 
 TEST(SqliteStore, KeysAreStoredLiterallyWhateverTheyContain) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto file = dir.path() / SqliteKeyValueStore::kFileName;
     const std::string keys[] = {"'; DROP TABLE settings; --", "a\"b'c", "%_*?", "", "ключ", std::string("nul\0inside", 10)};
     {
@@ -62,7 +63,7 @@ TEST(SqliteStore, KeysAreStoredLiterallyWhateverTheyContain) {
 }
 
 TEST(SqliteStore, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto file = dir.path() / SqliteKeyValueStore::kFileName;
     for (int value : {7, 8}) {
         const pid_t child = fork();
@@ -82,7 +83,7 @@ TEST(SqliteStore, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
 }
 
 TEST(SqliteStore, ACorruptFileIsMovedAsideAndTheGameStartsFromTheDefaults) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto file = dir.path() / SqliteKeyValueStore::kFileName;
     std::ofstream(file, std::ios::binary) << std::string(4096, 'x');
     std::ofstream(file.string() + "-wal", std::ios::binary) << "stale log";
@@ -95,20 +96,20 @@ TEST(SqliteStore, ACorruptFileIsMovedAsideAndTheGameStartsFromTheDefaults) {
         EXPECT_EQ(ReadAll(store.movedAside()), std::string(4096, 'x'));
         store.SetInt("level", 3);
     }
-    EXPECT_EQ(log.Count(core::LogLevel::Warning, "moved to"), 1);
+    EXPECT_EQ(log.Count(core::LogLevel::Error, "moved to"), 1);
     SqliteKeyValueStore again(file);
     EXPECT_EQ(again.GetInt("level", 0), 3);
     EXPECT_TRUE(again.movedAside().empty());
 }
 
 TEST(SqliteStore, AnUnwritableLocationFallsBackToMemoryWithAWarning) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto blocker = dir.path() / "not-a-folder";
     std::ofstream(blocker) << "a file where the data folder should be";
     testing_support::LogCapture log;
     SqliteKeyValueStore store(blocker / SqliteKeyValueStore::kFileName);
     EXPECT_FALSE(store.persistent());
-    EXPECT_EQ(log.Count(core::LogLevel::Warning, "keeping settings in memory"), 1);
+    EXPECT_EQ(log.Count(core::LogLevel::Error, "keeping settings in memory"), 1);
     EXPECT_EQ(store.GetInt("level", 4), 4);
     store.SetInt("level", 5);
     EXPECT_EQ(store.GetInt("level", 0), 5);
@@ -116,7 +117,7 @@ TEST(SqliteStore, AnUnwritableLocationFallsBackToMemoryWithAWarning) {
 }
 
 TEST(SqliteStore, AFolderThatTakesNoNewFilesFallsBackToMemory) {
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     // Permissions do not bind root; /proc exists and takes no new files even from root.
     std::filesystem::path folder = "/proc";
     if (geteuid() != 0) {
@@ -124,11 +125,29 @@ TEST(SqliteStore, AFolderThatTakesNoNewFilesFallsBackToMemory) {
         std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     }
     testing_support::LogCapture log;
+    core::Log::SetEnabled(false);  // the round director's switch: progress that is not kept is still told
     SqliteKeyValueStore store(folder / SqliteKeyValueStore::kFileName);
+    core::Log::SetEnabled(true);
     EXPECT_FALSE(store.persistent());
     store.SetInt("vibr", 0);
     EXPECT_EQ(store.GetInt("vibr", 1), 0);
-    EXPECT_EQ(log.Count(core::LogLevel::Warning, "keeping settings in memory"), 1);
+    EXPECT_EQ(log.Count(core::LogLevel::Error, "keeping settings in memory"), 1);
+    EXPECT_NE(core::Notice::Text().find("keeping settings in memory"), std::string::npos);
+}
+
+TEST(SqliteStore, AReadOnlyFileIsToldAtOpenNotAtTheFirstLostWrite) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    testing_support::TempDir dir;
+    const auto file = dir.path() / SqliteKeyValueStore::kFileName;
+    {
+        SqliteKeyValueStore store(file);
+        store.SetInt("level", 3);
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    testing_support::LogCapture log;
+    SqliteKeyValueStore store(file);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(log.Count(core::LogLevel::Error, "the file is read-only"), 1);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "core/CountingHaptics.h"
 #include "core/Services.h"
 #include "engine/GameObject.h"
@@ -24,7 +24,7 @@ namespace {
 
 TEST(WindowedApp, RunsTheFramesAskedForAndEndsWithTheScreenshot) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform_test::TempDir dir;
+    testing_support::TempDir dir;
     platform::WindowOptions options;
     options.width = 90;
     options.height = 160;

@@ -188,7 +188,7 @@ void Animator::BindTargets() {
         for (const AnimationEvent& ev : clip.events) {
             eventCallBase_.push_back(static_cast<int>(calls_.size()));
             for (const auto& c : gameObject().components()) {
-                if (!c->destroyed() && c->type().FindOperation(ev.function) != nullptr) calls_.push_back({c.get(), ev.function});
+                if (!c->destroyed() && c->type().FindOperation(ev.function) != nullptr) calls_.push_back({c.get(), ev.function, ev.intParameter});
             }
         }
     }

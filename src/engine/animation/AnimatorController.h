@@ -41,6 +41,7 @@ struct AnimationTrack {
 struct AnimationEvent {
     float time = 0.0f;
     std::string function;
+    int intParameter = 0;  ///< passed to an operation that takes an int
 };
 
 struct AnimationClip {

@@ -177,6 +177,10 @@ void Reader::ReadClips(const json& root, AnimatorController& c) const {
             if (!clip.events.empty() && ev.time < clip.events.back().time) Fail(ep + "/time", "events out of time order");
             ev.function = String(events[e], ep, "function");
             if (ev.function.empty()) Fail(ep + "/function", "empty operation name");
+            if (const json* arg = Optional(events[e], "intParameter")) {
+                if (!arg->is_number_integer()) Fail(ep + "/intParameter", "expected a whole number");
+                ev.intParameter = arg->get<int>();
+            }
             clip.events.push_back(std::move(ev));
         }
         for (const AnimationClip& other : c.clips) {

@@ -1,5 +1,6 @@
 #include "engine/particles/ParticleSimulation.h"
 
+#include "engine/Time.h"
 #include "engine/particles/ParticleSystem.h"
 
 namespace engine {
@@ -9,7 +10,7 @@ void ParticleSimulation::OnAnimate(float dt) {
     batch_.assign(all.begin(), all.end());
     stopped_.clear();
     for (ParticleSystem* ps : batch_) {
-        if (ps->Simulate(dt)) stopped_.push_back(ps);
+        if (ps->Simulate(ps->useUnscaledTime ? Time::unscaledDeltaTime() : dt)) stopped_.push_back(ps);
     }
     for (ParticleSystem* ps : stopped_) {
         if (!ps->destroyed()) ps->RunStopAction();

@@ -67,6 +67,7 @@ public:
     int maxParticles = 1000;       ///< storage is reserved for this many when the system wakes
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
     ParticleStopAction stopAction = ParticleStopAction::None;
+    bool useUnscaledTime = false;  ///< simulate in real time, also while the game is frozen
     // ---- emission ----
     float rateOverTime = 10.0f;     ///< particles per second
     std::vector<float> burstTimes;  ///< seconds into each cycle
@@ -94,6 +95,7 @@ public:
         v("maxParticles", &ParticleSystem::maxParticles);
         v("simulationSpace", &ParticleSystem::simulationSpace);
         v("stopAction", &ParticleSystem::stopAction);
+        v("useUnscaledTime", &ParticleSystem::useUnscaledTime);
         v("rateOverTime", &ParticleSystem::rateOverTime);
         v("burstTimes", &ParticleSystem::burstTimes);
         v("burstCounts", &ParticleSystem::burstCounts);

@@ -57,6 +57,35 @@ void ReadArray(const json& j, AssetLoadContext& ctx, std::string_view key, std::
     }
 }
 
+/// [bone, weight, bone, weight, ...]: one to four pairs.
+std::optional<BoneWeight> ReadBoneWeight(const json& v) {
+    if (!v.is_array() || v.empty() || v.size() % 2 != 0 || v.size() > 8) return std::nullopt;
+    BoneWeight w;
+    w.weight[0] = 0.0f;
+    for (std::size_t k = 0; k < v.size() / 2; ++k) {
+        const auto bone = jv::Int(v[2 * k]);
+        const auto weight = jv::Float(v[2 * k + 1]);
+        if (!bone || *bone < 0 || !weight) return std::nullopt;
+        w.boneIndex[k] = *bone;
+        w.weight[k] = *weight;
+    }
+    return w;
+}
+
+/// 16 numbers, row by row (the translation is the last column: entries 3, 7 and 11).
+std::optional<core::Matrix4x4> ReadMatrix(const json& v) {
+    if (!v.is_array() || v.size() != 16) return std::nullopt;
+    core::Matrix4x4 m;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const auto f = jv::Float(v[static_cast<std::size_t>(row * 4 + column)]);
+            if (!f) return std::nullopt;
+            m(row, column) = *f;
+        }
+    }
+    return m;
+}
+
 std::shared_ptr<Mesh> MeshFromObject(const json& j, AssetLoadContext& ctx, std::string name) {
     if (j.contains("primitive")) {
         std::string key, error;
@@ -73,7 +102,8 @@ std::shared_ptr<Mesh> MeshFromObject(const json& j, AssetLoadContext& ctx, std::
     if (!j.contains("vertices")) {
         ctx.Fail("expected a mesh: {\"primitive\": ...} or {\"vertices\": [...], \"triangles\": [...]}");
     }
-    OnlyKeys(j, ctx, {"name", "vertices", "triangles", "normals", "uvs", "colors"}, "a vertex-list mesh");
+    OnlyKeys(j, ctx, {"name", "vertices", "triangles", "normals", "uvs", "colors", "boneWeights", "bindposes"},
+             "a vertex-list mesh");
     auto mesh = std::make_shared<Mesh>();
     mesh->name = name;
     if (const auto it = j.find("name"); it != j.end() && it->is_string()) mesh->name = it->get<std::string>();
@@ -89,6 +119,9 @@ std::shared_ptr<Mesh> MeshFromObject(const json& j, AssetLoadContext& ctx, std::
             return static_cast<std::uint32_t>(*i);
         },
         "expected a vertex index");
+    ReadArray(j, ctx, "boneWeights", mesh->boneWeights, ReadBoneWeight,
+              "expected [bone, weight, ...] with one to four bone indices and their weights");
+    ReadArray(j, ctx, "bindposes", mesh->bindposes, ReadMatrix, "expected a matrix of 16 numbers, row by row");
     if (const std::string problem = mesh->Validate(); !problem.empty()) ctx.Fail(problem);
     if (mesh->normals.empty()) mesh->RecalculateNormals();
     return mesh;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/StartCalls.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorControllerLoader.h"
 #include "engine/particles/ParticleSystem.h"
@@ -123,6 +124,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<Button>();
     ComponentRegistry::Register<Toggle>();
     ComponentRegistry::Register<PointerDownTrigger>();
+    ComponentRegistry::Register<StartCalls>();
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/Time.h"
 #include "engine/animation/Animator.h"
@@ -156,6 +157,30 @@ TEST_F(AnimatorTest, AnEventWithoutReceiverDisablesTheAnimatorWithAClearError) {
     Step(20);  // never advances, never crashes
     EXPECT_TRUE(a->IsInState("Hide"));
     EXPECT_EQ(a->GetCurrentStateInfo().time, 0.0f);
+}
+
+class Payer : public engine::Component {
+public:
+    void Pay(int sum) { paid.push_back(sum); }
+    template <class V> static void Operations(V& v) { v("Pay", &Payer::Pay); }
+    std::vector<int> paid;
+};
+
+TEST_F(AnimatorTest, AnEventPassesItsIntegerToAnOperationThatTakesOne) {
+    auto controller = engine::ParseAnimatorController(R"({
+      "clips": [ {"name": "Show", "length": 0.1, "events": [ {"time": 0, "function": "Pay", "intParameter": 100},
+                                                            {"time": 0.1, "function": "Pay"} ]} ],
+      "states": [ {"name": "Show", "clip": "Show"} ] })",
+                                                      "show.json");
+    engine::GameObject& o = driver.runtime.scene().CreateObject("Reward");
+    Payer& payer = o.AddComponent<Payer>();
+    o.AddComponent<engine::Animator>().controller = controller;
+    Step(3);
+    EXPECT_EQ(payer.paid, (std::vector<int>{100, 0}));
+    EXPECT_THROW(engine::ParseAnimatorController(R"({"clips": [ {"name": "S", "length": 1, "events": [
+                     {"time": 0, "function": "Pay", "intParameter": 1.5} ]} ], "states": [ {"name": "S", "clip": "S"} ] })",
+                                                 "bad.json"),
+                 std::exception);
 }
 
 TEST(AnimatorHash, ParameterIdsAreTheCrc32OfTheName) {

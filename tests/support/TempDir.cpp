@@ -1,14 +1,14 @@
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
-namespace platform_test {
+namespace testing_support {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "arena-platform-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "arena-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
@@ -19,4 +19,4 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-}  // namespace platform_test
+}  // namespace testing_support

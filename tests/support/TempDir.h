@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace platform_test {
+namespace testing_support {
 
 /// A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
@@ -17,4 +17,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace platform_test
+}  // namespace testing_support

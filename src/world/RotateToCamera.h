@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/scene/ValidationContext.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace arena {
+
+/// Keeps its object `m_anchorDist` units in front of an anchor, toward the main camera
+/// along its viewing axis, and turned exactly like the camera, so a sign or label faces the
+/// viewer. The anchor is `m_anchorTransform`, or the object's parent when that is not set.
+class RotateToCamera : public engine::Component {
+public:
+    engine::Transform* m_anchorTransform = nullptr;
+    float m_anchorDist = 0.0f;  ///< world units
+
+    void Start();
+    void LateUpdate();
+
+    void Validate(engine::ValidationContext& check) const;
+    template <class V> static void Fields(V& v) {
+        v("m_anchorTransform", &RotateToCamera::m_anchorTransform);
+        v("m_anchorDist", &RotateToCamera::m_anchorDist);
+    }
+
+private:
+    engine::Transform* transform_ = nullptr;
+    engine::Camera* camera_ = nullptr;
+    engine::Transform* cameraTransform_ = nullptr;
+};
+
+}  // namespace arena
