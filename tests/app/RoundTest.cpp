@@ -236,6 +236,6 @@ TEST_P(RoundWithStoredScene, ThatDoesNotLoadReloadsTheSceneInPlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Round, RoundWithStoredScene, ::testing::Values(9, -1),
-                         [](const auto& info) { return info.param < 0 ? std::string("Minus1") : std::to_string(info.param); });
+                         [](const auto& testInfo) { return testInfo.param < 0 ? std::string("Minus1") : std::to_string(testInfo.param); });
 
 }  // namespace

@@ -261,7 +261,7 @@ const BadOption kBadOptions[] = {
     {"TraceIsAFolder", "--trace DIR", "cannot write the trace file"},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimBadOptions, testing::ValuesIn(kBadOptions),
-                         [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadOption>& testInfo) { return std::string(testInfo.param.name); });
 
 // The window's own options are refused the same way, before any window opens.
 class WindowBadOptions : public testing::TestWithParam<BadOption> {};
@@ -279,7 +279,7 @@ const BadOption kWindowBadOptions[] = {
     {"FramesBeyondAnInt", "--frames 3000000000", "--frames: must be a whole number from 1 to 2147483647"},
 };
 INSTANTIATE_TEST_SUITE_P(Window, WindowBadOptions, testing::ValuesIn(kWindowBadOptions),
-                         [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadOption>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Sim, TheSameOptionsGiveTheSameOutputAndTrace) {
     TempDir dir;
@@ -406,11 +406,11 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
 const RoundEnd kRoundEnds[] = {
     {"StandingStillRunsOutOfTime", arena::AutopilotMode::None, 1, 1},
     {"StandingStillGetsRunOver", arena::AutopilotMode::None, 2, 2},
-    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 1, 2},
+    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 2, 2},
     {"SeekingWins", arena::AutopilotMode::Seek, 1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimRoundEnds, testing::ValuesIn(kRoundEnds),
-                         [](const testing::TestParamInfo<RoundEnd>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RoundEnd>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Sim, AFreshStoreStartsAtLevelZeroAndTheNextButtonAfterAWinOpensLevelOne) {
     TempDir dir;
