@@ -13,7 +13,8 @@ enum class ForceMode;
 namespace arena {
 
 /// Turns steering commands (angle in degrees, 0 = +x, 90 = +z; magnitude 0..1) into pushes of
-/// the character's rigid body, and leans the model (child 1) into the direction of travel.
+/// the character's rigid body, and leans the model (child 1) into the direction of travel
+/// (a tilt in the world, so it reads the same under every heading of the map).
 class Mover : public engine::Component {
 public:
     float _speed = 10.0f;  ///< world units per second at full magnitude, and the body's speed cap
@@ -32,6 +33,9 @@ public:
 
     core::Vec3 direction() const { return _direction; }
     bool moving() const { return _move; }
+    /// The last steering command's angle (degrees) and magnitude (0..1).
+    float angle() const { return _anlge; }
+    float magnitude() const { return _magnitude; }
 
     /// Pitch and roll in degrees (before the magnitude) for a heading, given the lean limit.
     static void LeanFor(float angle, float limit, float& pitch, float& roll);

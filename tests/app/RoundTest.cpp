@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(Round, SetUpFreezesBehindTheIntroAndTheTapStartsTheCountdown) {
-    EXPECT_EQ(bots.size(), 6u);
+    EXPECT_EQ(bots.size(), 5u);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
     EXPECT_TRUE(gm->_IntroScreen->activeSelf());
     EXPECT_EQ(player->transform().position(), gm->_SpawnLocations->GetChild(0).position());  // level 0: first spawn
@@ -121,6 +121,27 @@ TEST_F(Round, PlayerDestroyedShowsCodeTwoAfterOneSecond) {
     EXPECT_EQ(Heard(core::SoundCue::Win), 0);
     EXPECT_FALSE(core::Services::DefaultSound().musicPlaying);
     EXPECT_EQ(Analytics().back(), "progression fail 00001");
+}
+
+// Space, Enter or a controller's A: the intro's tap, then the end screen's next button.
+TEST_F(Round, TheSubmitButtonStartsTheRoundAndPressesNextOnTheEndScreen) {
+    d.input.Press(engine::InputButton::Submit);
+    d.Frames(3);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(gm->_IntroScreen->activeSelf());
+    d.input.Press(engine::InputButton::Submit);  // mid-round there is no prompt: nothing happens
+    d.Frames(2);
+    EXPECT_EQ(arena::GameManager::Instance(), gm);
+
+    bots[0]->_Level = 9;
+    RamPlayer(*bots[0], {1, 0, 0});
+    ASSERT_LT(RunUntilEndScreen(300), 300);
+    d.input.Press(engine::InputButton::Submit);
+    d.Frames(6);
+    arena::GameManager* next = arena::GameManager::Instance();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, gm);
+    EXPECT_TRUE(next->_IntroScreen->activeSelf());
 }
 
 TEST_F(Round, BotsWipedOutWinsAdvancesTheLevelAndTheNextButtonReloads) {
