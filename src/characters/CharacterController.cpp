@@ -175,6 +175,11 @@ void CharacterController::VibrateIfAllowed() {
     if (_IsPlayer && _vibrate) core::Services::Haptics().Vibrate();
 }
 
+// Only the player's own moments are heard: bots gain points all the time, out of view.
+void CharacterController::PlaySound(core::SoundCue cue) const {
+    if (_IsPlayer) core::Services::Sound().Play(cue);
+}
+
 void CharacterController::Bounce() {
     if (_IsPlayer) {
         VibrateIfAllowed();
@@ -189,10 +194,12 @@ void CharacterController::OnTriggerEnter(engine::Collider& other) {
         const core::Vec3 p = o.transform().position();
         o.SetActive(false);
         engine::GameplayEvents::Report("grass", {{"who", std::string_view(_Name)}});
+        PlaySound(core::SoundCue::Grass);
         if (_grassPool != nullptr) _grassPool->Spawn({p.x, 1.0f, p.z});
         AddPoints(_0Value);
     } else if (o.tag() == _2Tag) {
         engine::GameplayEvents::Report("pedestrian", {{"who", std::string_view(_Name)}});
+        PlaySound(core::SoundCue::Pedestrian);
         if (auto* pedestrian = o.GetComponent<PoorGuy>()) pedestrian->BreakDown();
         AddPoints(_2Value);
         VibrateIfAllowed();
@@ -218,6 +225,7 @@ void CharacterController::OnCollisionEnter(const engine::Collision& collision) {
                                                     {"victim", std::string_view(enemy->_Name)},
                                                     {"killerLevel", _Level},
                                                     {"victimLevel", enemy->_Level}});
+            PlaySound(core::SoundCue::Kill);
             AddPoints(PointsForCode(_enemyTag));
             OnEnemyKilled();
         } else {
@@ -238,6 +246,7 @@ void CharacterController::OnCollisionEnter(const engine::Collision& collision) {
         engine::GameplayEvents::Report("prop", {{"who", std::string_view(_Name)},
                                                 {"code", *code},
                                                 {"levelNeeded", LevelForCode(*code)}});
+        PlaySound(core::SoundCue::Prop);
         prop->BreakDown(hit, other.transform().position());
         AddPoints(PointsForCode(*code));
         VibrateIfAllowed();
@@ -263,6 +272,7 @@ void CharacterController::AddPoints(int points) {
         ++_Level;
         _Points -= t;
         engine::GameplayEvents::Report("levelUp", {{"who", std::string_view(_Name)}, {"level", _Level}});
+        PlaySound(core::SoundCue::LevelUp);
         OnLevelUp();
     }
     engine::GameplayEvents::Report("points", {{"who", std::string_view(_Name)},
@@ -289,6 +299,7 @@ void CharacterController::OnEnemyKilled() {
 
 void CharacterController::Die(const std::string& killer) {
     engine::GameplayEvents::Report("death", {{"who", std::string_view(_Name)}, {"killedBy", std::string_view(killer)}});
+    PlaySound(core::SoundCue::PlayerDeath);
     _KilledBy = killer;
     _Dead = true;
     if (_ownCollider != nullptr) _ownCollider->SetEnabled(false);

@@ -6,6 +6,7 @@
 
 #include "core/Event.h"
 #include "core/Rgba.h"
+#include "core/SoundService.h"
 #include "core/Vec3.h"
 #include "engine/Component.h"
 #include "engine/scene/ValidationContext.h"
@@ -101,6 +102,7 @@ private:
     void Bounce();
     void ReportBounce(const std::string& otherTag) const;
     void VibrateIfAllowed();
+    void PlaySound(core::SoundCue cue) const;
 
     float _disableDelay = 1.0f;
     float _enemyPointsMultiplier = 0.0f;

@@ -4,6 +4,7 @@
 #include "core/MemoryKeyValueStore.h"
 #include "core/RecordingAppEvents.h"
 #include "core/RecordingGameAnalytics.h"
+#include "core/RecordingSound.h"
 
 namespace core {
 namespace {
@@ -13,6 +14,7 @@ struct Defaults {
     RecordingGameAnalytics analytics;
     RecordingAppEvents appEvents;
     CountingHaptics haptics;
+    RecordingSound sound;
 };
 
 Defaults& TheDefaults() {
@@ -24,6 +26,7 @@ KeyValueStore* gStore = nullptr;
 GameAnalyticsService* gAnalytics = nullptr;
 AppEventService* gAppEvents = nullptr;
 HapticsService* gHaptics = nullptr;
+SoundService* gSound = nullptr;
 
 }  // namespace
 
@@ -31,27 +34,32 @@ KeyValueStore& Services::Store() { return gStore != nullptr ? *gStore : TheDefau
 GameAnalyticsService& Services::GameAnalytics() { return gAnalytics != nullptr ? *gAnalytics : TheDefaults().analytics; }
 AppEventService& Services::AppEvents() { return gAppEvents != nullptr ? *gAppEvents : TheDefaults().appEvents; }
 HapticsService& Services::Haptics() { return gHaptics != nullptr ? *gHaptics : TheDefaults().haptics; }
+SoundService& Services::Sound() { return gSound != nullptr ? *gSound : TheDefaults().sound; }
 
 void Services::SetStore(KeyValueStore* store) { gStore = store; }
 void Services::SetGameAnalytics(GameAnalyticsService* service) { gAnalytics = service; }
 void Services::SetAppEvents(AppEventService* service) { gAppEvents = service; }
 void Services::SetHaptics(HapticsService* service) { gHaptics = service; }
+void Services::SetSound(SoundService* service) { gSound = service; }
 
 MemoryKeyValueStore& Services::DefaultStore() { return TheDefaults().store; }
 RecordingGameAnalytics& Services::DefaultGameAnalytics() { return TheDefaults().analytics; }
 RecordingAppEvents& Services::DefaultAppEvents() { return TheDefaults().appEvents; }
 CountingHaptics& Services::DefaultHaptics() { return TheDefaults().haptics; }
+RecordingSound& Services::DefaultSound() { return TheDefaults().sound; }
 
 void Services::Reset() {
     gStore = nullptr;
     gAnalytics = nullptr;
     gAppEvents = nullptr;
     gHaptics = nullptr;
+    gSound = nullptr;
     Defaults& d = TheDefaults();
     d.store.Clear();
     d.analytics.Clear();
     d.appEvents.Clear();
     d.haptics.count = 0;
+    d.sound.Clear();
 }
 
 }  // namespace core

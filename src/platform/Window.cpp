@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "engine/render/Screen.h"
 #include "platform/PlatformUnavailable.h"
@@ -40,11 +42,42 @@ void PinGlDriver() {
 
 }  // namespace
 
+std::optional<std::string> RefuseFallbackDriver(std::string_view driver, bool driverRequested, bool screenshot) {
+    if (driverRequested || screenshot) return std::nullopt;
+    if (driver != "offscreen" && driver != "dummy") return std::nullopt;
+    return "no display (SDL found no screen and fell back to its '" + std::string(driver) +
+           "' driver, which shows nothing)";
+}
+
 Window::Window(const WindowOptions& options) {
+    // A driver the user asked for through SDL_VIDEODRIVER wins. Otherwise a Wayland session
+    // gets SDL's Wayland driver (SDL would take X11 through XWayland first), and a window
+    // that is to be seen gets only real display drivers: left to itself, SDL falls back to
+    // drivers that show nothing, and the game would run unseen.
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driverRequested = requested != nullptr && requested[0] != '\0';
+    const bool screenshot = !options.screenshotPath.empty();
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool waylandSession = wayland != nullptr && wayland[0] != '\0';
+    if (!driverRequested && waylandSession) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+    } else if (!driverRequested && !screenshot) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // an earlier window of this process may have set it
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const char* x11 = SDL_getenv("DISPLAY");
+        if (!driverRequested && !waylandSession && (x11 == nullptr || x11[0] == '\0')) {
+            Unavailable("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        }
         Unavailable(std::string("no display (SDL video: ") + SDL_GetError() + ")");
     }
     videoDriver_ = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (const auto refusal = RefuseFallbackDriver(videoDriver_, driverRequested, screenshot)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Unavailable(*refusal);
+    }
 
     // 3.3 core with depth (drawn in place without antialiasing); no stencil; the window is
     // never multisampled itself (see the class comment).

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/WindowOptions.h"
 
@@ -8,6 +10,11 @@ struct SDL_Window;
 union SDL_Event;
 
 namespace platform {
+
+/// Whether a window may open on the video driver SDL chose: the "offscreen" and "dummy"
+/// drivers show nothing, so unless the user asked for a driver (SDL_VIDEODRIVER) or only a
+/// screenshot is wanted, they are refused with the one-line reason returned here.
+std::optional<std::string> RefuseFallbackDriver(std::string_view driver, bool driverRequested, bool screenshot);
 
 /// The game's SDL2 window with an OpenGL 3.3 core context made current on this thread.
 ///

@@ -12,6 +12,7 @@
 #include "platform/PlatformUnavailable.h"
 #include "platform/SdlHaptics.h"
 #include "platform/SdlInput.h"
+#include "platform/SdlSound.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -21,6 +22,7 @@ WindowedApp::WindowedApp(const WindowOptions& options) : options_(options) {
     input_ = std::make_unique<SdlInput>();
     input_->SetViewSize(window_->width(), window_->height(), window_->pixelWidth(), window_->pixelHeight());
     haptics_ = std::make_unique<SdlHaptics>();
+    if (options.screenshotPath.empty()) sound_ = std::make_unique<SdlSound>();
     RendererOptions ro;
     ro.msaaSamples = options.msaaSamples;
     ro.fontDir = options.fontDir;
@@ -30,6 +32,8 @@ WindowedApp::WindowedApp(const WindowOptions& options) : options_(options) {
 WindowedApp::~WindowedApp() {
     // The runtime may be gone already (see the class comment): only undo what is ours.
     if (&core::Services::Haptics() == haptics_.get()) core::Services::SetHaptics(nullptr);
+    if (sound_ != nullptr && &core::Services::Sound() == sound_.get()) core::Services::SetSound(nullptr);
+    sound_.reset();
     renderer_.reset();  // GL objects go before the context does
     haptics_.reset();
     input_.reset();
@@ -43,12 +47,26 @@ void WindowedApp::Attach(engine::Runtime& runtime, engine::Presentation& present
     presentation.SetInputSource(input_.get());
     runtime.AddSystem(*renderer_);
     core::Services::SetHaptics(haptics_.get());
+    if (sound_ != nullptr) {
+        sound_->SetMuted(core::Services::Store().GetInt(kMuteKey, 0) != 0);
+        core::Services::SetSound(sound_.get());
+    }
+}
+
+void WindowedApp::ToggleMute() {
+    if (sound_ == nullptr) return;
+    sound_->SetMuted(!sound_->muted());
+    core::Services::Store().SetInt(kMuteKey, sound_->muted() ? 1 : 0);
 }
 
 void WindowedApp::Detach() {
     if (runtime_ != nullptr) runtime_->RemoveSystem(*renderer_);
     if (presentation_ != nullptr) presentation_->SetInputSource(nullptr);
     if (&core::Services::Haptics() == haptics_.get()) core::Services::SetHaptics(nullptr);
+    if (sound_ != nullptr && &core::Services::Sound() == sound_.get()) {
+        sound_->SetMusic(false);
+        core::Services::SetSound(nullptr);
+    }
     runtime_ = nullptr;
     presentation_ = nullptr;
 }
@@ -60,6 +78,7 @@ void WindowedApp::PumpEvents() {
         if (e.type == SDL_WINDOWEVENT) {
             input_->SetViewSize(window_->width(), window_->height(), window_->pixelWidth(), window_->pixelHeight());
         }
+        if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.sym == SDLK_m) ToggleMute();
         input_->HandleEvent(e);
         haptics_->HandleEvent(e);
     }

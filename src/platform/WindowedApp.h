@@ -16,10 +16,11 @@ namespace platform {
 class Window;
 class SdlInput;
 class SdlHaptics;
+class SdlSound;
 class GlRenderer;
 
-/// The game in a window: the window and its GL context, the renderer, the SDL input and
-/// haptics, and the frame loop on the system clock.
+/// The game in a window: the window and its GL context, the renderer, the SDL input,
+/// haptics and sound, and the frame loop on the system clock.
 ///
 ///     return platform::RunWindowed(options, [&](platform::WindowedApp& app) {
 ///         arena::Game game(app.clock(), gameOptions);
@@ -29,7 +30,9 @@ class GlRenderer;
 ///     });
 ///
 /// Attach makes the window's input the presentation's input source, adds the renderer to the
-/// runtime (it draws in OnFrameEnd) and installs the haptics in core::Services. The app must
+/// runtime (it draws in OnFrameEnd) and installs the haptics and the sound in core::Services
+/// (a screenshot run opens no audio). M mutes and unmutes; the setting is kept in the store
+/// under kMuteKey. The app must
 /// outlive the runtime it is attached to (as above, where the game lives inside the body), or
 /// Detach first.
 class WindowedApp {
@@ -57,6 +60,12 @@ public:
     Window& window() { return *window_; }
     SdlInput& input() { return *input_; }
     SdlHaptics& haptics() { return *haptics_; }
+    /// Null in a screenshot run.
+    SdlSound* sound() { return sound_.get(); }
+
+    /// The stored setting that mutes the sound (1 muted, 0 or absent not).
+    static constexpr const char* kMuteKey = "mute";
+    void ToggleMute();
     GlRenderer& renderer() { return *renderer_; }
 
 private:
@@ -67,6 +76,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<SdlHaptics> haptics_;
+    std::unique_ptr<SdlSound> sound_;
     std::unique_ptr<GlRenderer> renderer_;
     engine::Runtime* runtime_ = nullptr;
     engine::Presentation* presentation_ = nullptr;

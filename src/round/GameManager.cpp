@@ -7,6 +7,7 @@
 #include "characters/EnemyManager.h"
 #include "core/Log.h"
 #include "core/Random.h"
+#include "core/Services.h"
 #include "engine/GameplayEvents.h"
 #include "engine/Instance.h"
 #include "engine/Time.h"
@@ -105,6 +106,7 @@ void GameManager::Unpause() {
     if (_IntroScreen != nullptr) _IntroScreen->SetActive(false);
     OnRoundStart();
     engine::Time::SetTimeScale(1.0f);
+    core::Services::Sound().SetMusic(true);
 }
 
 // Only the first end trigger of a round counts: a countdown running out during the wait after
@@ -113,6 +115,8 @@ bool GameManager::AcceptEnd(int endCode) {
     if (_roundEnding) return false;
     _roundEnding = true;
     engine::GameplayEvents::Report("roundEnd", {{"endCode", endCode}});
+    core::Services::Sound().SetMusic(false);
+    core::Services::Sound().Play(endCode == 0 ? core::SoundCue::Win : core::SoundCue::Loss);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ConfigError.h"
+#include "core/Services.h"
 #include "engine/GameplayEvents.h"
 #include "engine/Time.h"
 #include "engine/animation/Animator.h"
@@ -96,6 +97,8 @@ void Timer::RefreshText() {
     const int seconds = DisplaySeconds(_timeLeft);
     if (seconds == _shownSeconds && !_text->text().empty()) return;
     WriteSeconds(seconds);
+    // Each further second shown in the critical zone ticks (the end has the round's own sound).
+    if (_run && _inCriticalZone && seconds > 0) core::Services::Sound().Play(core::SoundCue::CountdownTick);
 }
 
 void Timer::WriteSeconds(int seconds) {
@@ -130,6 +133,7 @@ void Timer::CriticalTimeStarted() {
     }
     _inAttentionZone = false;
     _inCriticalZone = true;
+    core::Services::Sound().Play(core::SoundCue::CountdownTick);
     RefreshColor();
     if (_animateCritical) SetCriticalAnimation(true);
 }

@@ -1,11 +1,14 @@
 // Whole rounds of scene 0, played to each of their three ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "characters/AI.h"
 #include "characters/CharacterController.h"
 #include "characters/EnemyManager.h"
 #include "core/RecordingAppEvents.h"
 #include "core/RecordingGameAnalytics.h"
+#include "core/RecordingSound.h"
 #include "core/Services.h"
 #include "engine/Time.h"
 #include "engine/physics/Rigidbody.h"
@@ -49,6 +52,10 @@ protected:
     }
     engine::GameObject* Banner(int child) { return &gm->_FinalLeaderBoardGo->transform().GetChild(child).gameObject(); }
     std::vector<std::string> Analytics() { return core::Services::DefaultGameAnalytics().Lines(); }
+    static int Heard(core::SoundCue cue) {
+        const auto& cues = core::Services::DefaultSound().cues;
+        return static_cast<int>(std::count(cues.begin(), cues.end(), cue));
+    }
 
     testing_support::GameDriver d;
     arena::GameManager* gm = nullptr;
@@ -63,7 +70,9 @@ TEST_F(Round, SetUpFreezesBehindTheIntroAndTheTapStartsTheCountdown) {
     EXPECT_EQ(player->transform().position(), gm->_SpawnLocations->GetChild(0).position());  // level 0: first spawn
     d.Frames(100);
     EXPECT_EQ(player->RealPoints(), 0);  // nothing moves while frozen
+    EXPECT_FALSE(core::Services::DefaultSound().musicPlaying);
     TapIntro();
+    EXPECT_TRUE(core::Services::DefaultSound().musicPlaying);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_FALSE(gm->_IntroScreen->activeSelf());
     EXPECT_EQ(Analytics(), (std::vector<std::string>{"initialize", "progression start 00001", "progression start 00001"}));
@@ -103,6 +112,11 @@ TEST_F(Round, PlayerDestroyedShowsCodeTwoAfterOneSecond) {
     EXPECT_LE(wait, 62);
     EXPECT_TRUE(Banner(4)->activeSelf());
     EXPECT_EQ(arena::Preferences::Instance()->Level(), 0);
+    // The player's death and the loss are heard once each, and the music stops.
+    EXPECT_EQ(Heard(core::SoundCue::PlayerDeath), 1);
+    EXPECT_EQ(Heard(core::SoundCue::Loss), 1);
+    EXPECT_EQ(Heard(core::SoundCue::Win), 0);
+    EXPECT_FALSE(core::Services::DefaultSound().musicPlaying);
     EXPECT_EQ(Analytics().back(), "progression fail 00001");
 }
 
@@ -118,10 +132,13 @@ TEST_F(Round, BotsWipedOutWinsAdvancesTheLevelAndTheNextButtonReloads) {
         if (i + 1 < bots.size()) d.Frames(50);  // the fragments stop colliding after 0.75 s
     }
     EXPECT_GE(player->_Victims, 5);
+    EXPECT_EQ(Heard(core::SoundCue::Kill), player->_Victims);  // the bots' own kills are not heard
     const int wait = RunUntilEndScreen(200);
     EXPECT_LE(wait, 62);
     EXPECT_TRUE(Banner(2)->activeSelf());
     EXPECT_EQ(arena::Preferences::Instance()->Level(), 1);
+    EXPECT_EQ(Heard(core::SoundCue::Win), 1);
+    EXPECT_EQ(Heard(core::SoundCue::Loss), 0);
     EXPECT_EQ(Analytics().back(), "progression complete 00001");
     // The next button works while frozen and loads the stored scene, whose director freezes again.
     d.Frames(2);
@@ -183,6 +200,7 @@ TEST_F(Round, ThePlayerBreaksPropsItsLevelAllowsAndRunsOverPedestrians) {
     EXPECT_TRUE(crate->transform().GetChild(1).gameObject().activeSelf());
     EXPECT_FALSE(player->_Dead);
     EXPECT_GE(player->RealPoints(), afterVan + 5);
+    EXPECT_EQ(Heard(core::SoundCue::Prop), 1);  // the crate, not the van it bounced off
 
     engine::GameObject* walker = d.scene().Find("Pedestrian 1");
     ASSERT_NE(walker, nullptr);
@@ -191,6 +209,7 @@ TEST_F(Round, ThePlayerBreaksPropsItsLevelAllowsAndRunsOverPedestrians) {
     d.Frames(3);
     EXPECT_GE(player->RealPoints(), before + 50);
     EXPECT_TRUE(walker->transform().GetChild(1).gameObject().activeSelf());  // the run-over form
+    EXPECT_EQ(Heard(core::SoundCue::Pedestrian), 1);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/Texture.h"
@@ -75,6 +78,31 @@ TEST(Screenshot, MidRoundWithTheAutopilotTheHudShows) {
     EXPECT_GT(DistinctColours(*shot.image), 50);
     const int h = shot.image->height;
     EXPECT_GT(WhiteShare(*shot.image, h * 90 / 100, h * 98 / 100), 0.005);  // the countdown's digits at the top
+}
+
+}  // namespace
+
+namespace {
+
+// Started where there is no screen at all, the game says so in one line instead of running unseen.
+TEST(NoDisplay, WithoutADriverAskedForTheGameRefusesWithExitStatus2) {
+    const fs::path dir = fs::temp_directory_path() / ("arena-nodisplay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 '" +
+                                std::string(ARENA_EXECUTABLE) + "' --data-dir '" + (dir / "data").string() + "' > '" +
+                                (dir / "out").string() + "' 2> '" + (dir / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    std::string err;
+    {
+        std::ifstream in(dir / "err");
+        err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(err.rfind("arena: no display", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line
+    EXPECT_NE(err.find("arena sim"), std::string::npos) << err;
 }
 
 }  // namespace

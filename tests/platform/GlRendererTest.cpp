@@ -256,3 +256,41 @@ TEST(GlRendererStartUp, NoDisplayEndsWithExitStatus2AndTheReasonOnStderr) {
 }
 
 }  // namespace
+
+namespace {
+
+// SDL's own fallback drivers show nothing: a window that is to be seen refuses them unless
+// the user asked for one or only a screenshot is wanted.
+struct DriverCase {
+    const char* name;
+    const char* driver;
+    bool requested;
+    bool screenshot;
+    bool refused;
+};
+
+class FallbackDriver : public testing::TestWithParam<DriverCase> {};
+
+TEST_P(FallbackDriver, IsRefusedOnlyWhenNobodyAskedForIt) {
+    const DriverCase& c = GetParam();
+    const auto refusal = platform::RefuseFallbackDriver(c.driver, c.requested, c.screenshot);
+    EXPECT_EQ(refusal.has_value(), c.refused);
+    if (refusal) {
+        EXPECT_EQ(refusal->rfind("no display", 0), 0u) << *refusal;
+        EXPECT_NE(refusal->find(c.driver), std::string::npos) << *refusal;
+    }
+}
+
+constexpr DriverCase kDriverCases[] = {
+    {"OffscreenChosenBySdl", "offscreen", false, false, true},
+    {"DummyChosenBySdl", "dummy", false, false, true},
+    {"OffscreenAskedFor", "offscreen", true, false, false},
+    {"OffscreenForAScreenshot", "offscreen", false, true, false},
+    {"X11", "x11", false, false, false},
+    {"Wayland", "wayland", false, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Window, FallbackDriver, testing::ValuesIn(kDriverCases),
+                         [](const testing::TestParamInfo<DriverCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ConfigError.h"
+#include "core/RecordingSound.h"
+#include "core/Services.h"
 #include "engine/Time.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/Text.h"
@@ -14,6 +17,7 @@ namespace {
 class TimerTest : public testing_support::GameFixture {
 protected:
     void Make(bool withCritical = true) {
+        core::Services::DefaultSound().Clear();
         Load([&](engine::Scene& s) {
             if (withCritical) {
                 critical = &s.CreateObject("Critical");
@@ -58,7 +62,11 @@ TEST_F(TimerTest, ZonesColourOnThePassesAndTheEndRaisesTheEvent) {
     EXPECT_EQ(text->color(), (core::Rgba{1, 0, 0, 1}));
     EXPECT_TRUE(criticalText->enabled());
     EXPECT_EQ(completions, 0);
+    // The critical zone ticks once for each second it shows: 5 (on entering it) down to 1.
+    const auto& cues = core::Services::DefaultSound().cues;
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), core::SoundCue::CountdownTick), 1);
     RunTo(30.2);
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), core::SoundCue::CountdownTick), 5);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(text->text(), "0");
     EXPECT_FALSE(critical->activeSelf());
