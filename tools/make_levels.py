@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_flags  # noqa: E402
 import make_icon  # noqa: E402
 import make_sprites  # noqa: E402
-from content import animations, characters, effects, layouts, pedestrians, props, scene  # noqa: E402
+from content import animations, celebration, characters, effects, layouts, menu, pedestrians, props, scene  # noqa: E402
 from content.output import ROOT, write  # noqa: E402
 
 
@@ -23,6 +23,9 @@ def main():
     make_sprites.main()
     make_icon.main()
     animations.write_animations()
+    menu.write_animations()
+    celebration.write_animations()
+    celebration.write_templates()
     characters.write_templates()
     effects.write_templates()
     props.write_templates()

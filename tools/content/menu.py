@@ -60,7 +60,7 @@ def stepper(name, label, y, loop_operation=None):
 
 def panel():
     """The menu, hidden until opened; its object is `Canvas/DebugMenu`."""
-    return ui("DebugMenu", (0.5, 0.5), (0.5, 0.5), size=(900, 1240),
+    return ui("DebugMenu", (0.5, 0.5), (0.5, 0.5), size=(900, 1260),
               components=[image(PANEL_COLOUR),
                           comp("Animator", controller="animations/DebugMenu.json", updateMode="UnscaledTime"),
                           comp("DebugMenuWindow", _ThemeText=f"{MENU}/Theme/Value", _ThemeLoopToggle=f"{MENU}/Theme/Loop",
@@ -73,7 +73,11 @@ def panel():
                   stepper("Level", "Level", -550, "OnLevelLoop"),
                   button("UIToggle", "Show / hide the HUD", -740, "OnUIToggle"),
                   button("VibrateToggle", "Vibration on / off", -870, "OnVibrateToggle"),
-                  button("Close", "Close", -1100, "CloseMenu", width=420, colour="#ef5350", size=52),
+                  ui("NextSky", (0.5, 1), (0.5, 1), pos=(0, -1000), size=(620, 100),
+                     components=[image(BUTTON_COLOUR),
+                                 comp("Button", onClick=[call("Main Camera", "SkyController", "NextSkybox")])],
+                     children=[ui("Text", (0, 0), (1, 1), components=[text("Next sky", 44)])]),
+                  button("Close", "Close", -1150, "CloseMenu", width=420, colour="#ef5350", size=52),
               ], active=False)
 
 

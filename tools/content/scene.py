@@ -8,7 +8,7 @@ objects inside the map, see tools/content/scenery.py; to change the HUD, tools/c
 import math
 import random
 
-from . import hud, props, scenery
+from . import celebration, hud, props, scenery
 from .objects import MAP_HALF, box, comp, mesh_renderer, obj, placed
 from .output import flag_names
 
@@ -116,8 +116,9 @@ def pools():
 
 def main_camera(layout):
     return obj("Main Camera", [comp("Camera", fieldOfView=50),
-                               comp("CameraController", _FollowTarget=True, _Target="Player", _FollowSpeed=7)],
-               position=(0, 17, -13), rotation=(52, 0, 0), tag="MainCamera")
+                               comp("CameraController", _FollowTarget=True, _Target="Player", _FollowSpeed=7)] +
+               celebration.backdrop_components(layout),
+               [celebration.confetti()], position=(0, 17, -13), rotation=(52, 0, 0), tag="MainCamera")
 
 
 def build_scene(layout, scenes_amount):

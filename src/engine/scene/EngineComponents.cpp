@@ -69,6 +69,12 @@ struct engine::EnumNames<engine::AnimatorUpdateMode> {
 };
 
 template <>
+struct engine::EnumNames<engine::ParticleSimulationSpace> {
+    static constexpr engine::EnumName<engine::ParticleSimulationSpace> entries[] = {
+        {"Local", engine::ParticleSimulationSpace::Local}, {"World", engine::ParticleSimulationSpace::World}};
+};
+
+template <>
 struct engine::EnumNames<engine::ParticleStopAction> {
     static constexpr engine::EnumName<engine::ParticleStopAction> entries[] = {
         {"None", engine::ParticleStopAction::None}, {"Disable", engine::ParticleStopAction::Disable},
