@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_flags  # noqa: E402
 import make_icon  # noqa: E402
 import make_sprites  # noqa: E402
+import make_textures  # noqa: E402
 from content import animations, celebration, characters, effects, layouts, menu, pedestrians, props, scene  # noqa: E402
 from content.output import ROOT, write  # noqa: E402
 
@@ -21,6 +22,7 @@ from content.output import ROOT, write  # noqa: E402
 def main():
     make_flags.main()
     make_sprites.main()
+    make_textures.main()
     make_icon.main()
     animations.write_animations()
     menu.write_animations()

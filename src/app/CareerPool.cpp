@@ -63,6 +63,9 @@ CareerPool::CareerPool(SimOptions options, int players, int jobs, std::ostream& 
         single_ = std::make_unique<Simulator>(options_, out_);
         return;
     }
+    if (!options_.record.empty()) {
+        throw SimOptionError("--record records one career: leave out --players, and record career i alone with --seed S+i");
+    }
     // What the first career would find wrong, every career would: say it before anything runs.
     { Simulator check(CareerOptions(0), std::cerr); }
     if (!options_.trace.empty()) {

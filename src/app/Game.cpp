@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
 #include "app/GameComponents.h"
+#include "engine/GameplayEvents.h"
+#include "engine/Scene.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshFilter.h"
@@ -21,7 +23,12 @@ std::shared_ptr<engine::Mesh> DrawnMesh(const engine::GameObject& object) {
 
 }  // namespace
 
+void Game::SceneLoadReport::OnSceneLoaded(engine::Scene& scene) {
+    engine::GameplayEvents::Report("sceneLoad", {{"buildIndex", scene.buildIndex()}});
+}
+
 Game::Game(core::RealTimeClock& clock, const GameOptions& options) : runtime_(clock) {
+    runtime_.AddSystem(sceneLoadReport_);
     RegisterGameComponents();
     engine::MeshCollider::SetObjectMeshSource(&DrawnMesh);
     const std::filesystem::path assets = engine::LocateAssets(options.assets);
@@ -39,6 +46,7 @@ Game::Game(core::RealTimeClock& clock, const GameOptions& options) : runtime_(cl
 }
 
 Game::~Game() {
+    runtime_.RemoveSystem(sceneLoadReport_);  // the teardown's empty scene is no load of the game's
     scenes_.reset();  // unloads the scene while its templates and services still exist
     services_.reset();
     presentation_.reset();

@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "engine/Runtime.h"
+#include "engine/RuntimeSystem.h"
 
 namespace engine {
 class PhysicsWorld;
@@ -67,6 +68,14 @@ public:
     engine::PhysicsWorld& physics() { return *physics_; }
 
 private:
+    /// Reports each scene load to the gameplay events ("sceneLoad"), after the new scene's
+    /// objects were created and before its first frame: the same in every run, so a recording
+    /// made in the window replays headless.
+    class SceneLoadReport final : public engine::RuntimeSystem {
+        void OnSceneLoaded(engine::Scene& scene) override;
+    };
+
+    SceneLoadReport sceneLoadReport_;  // before the runtime, which holds it to the end
     engine::Runtime runtime_;
     std::unique_ptr<engine::PhysicsWorld> physics_;
     std::unique_ptr<engine::Presentation> presentation_;

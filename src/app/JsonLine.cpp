@@ -38,6 +38,36 @@ JsonLine& JsonLine::Number(std::string_view key, double value) {
     return *this;
 }
 
+JsonLine& JsonLine::Exact(std::string_view key, double value) {
+    Separator(key);
+    if (!std::isfinite(value)) {
+        text_ += "null";
+        return *this;
+    }
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    text_.append(buffer, end);
+    return *this;
+}
+
+JsonLine& JsonLine::Exact(std::string_view key, float value) {
+    Separator(key);
+    if (!std::isfinite(value)) {
+        text_ += "null";
+        return *this;
+    }
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    text_.append(buffer, end);
+    return *this;
+}
+
+JsonLine& JsonLine::Raw(std::string_view key, std::string_view json) {
+    Separator(key);
+    text_ += json;
+    return *this;
+}
+
 JsonLine& JsonLine::Bool(std::string_view key, bool value) {
     Separator(key);
     text_ += value ? "true" : "false";

@@ -18,6 +18,12 @@ public:
     JsonLine& Begin();
     JsonLine& Int(std::string_view key, long long value);
     JsonLine& Number(std::string_view key, double value);
+    /// The shortest text that reads back as exactly `value` (recordings, which must replay
+    /// bit for bit); a float goes through its own shortest form.
+    JsonLine& Exact(std::string_view key, double value);
+    JsonLine& Exact(std::string_view key, float value);
+    /// Text that already is one JSON value, taken as it stands.
+    JsonLine& Raw(std::string_view key, std::string_view json);
     JsonLine& Bool(std::string_view key, bool value);
     JsonLine& Text(std::string_view key, std::string_view value);
     JsonLine& Null(std::string_view key);

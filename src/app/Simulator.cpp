@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/Game.h"
+#include "app/Recorder.h"
 #include "app/TraceWriter.h"
 #include "characters/CharacterController.h"
 #include "characters/EnemyManager.h"
@@ -125,13 +126,12 @@ struct Simulator::Round {
     int playerRank = -1, playerTotal = 0, playerLevel = 0, playerKills = 0, botsAlive = 0, bots = 0;
 };
 
-/// Reports each scene load to the gameplay events and begins the simulator's round, before
+/// Begins the simulator's round at each scene load (just after the game reported it), before
 /// the scene's first frame (which reports the round's start).
 class Simulator::SceneWatch final : public engine::RuntimeSystem {
 public:
     explicit SceneWatch(Simulator& simulator) : simulator_(simulator) {}
-    void OnSceneLoaded(engine::Scene& scene) override {
-        engine::GameplayEvents::Report("sceneLoad", {{"buildIndex", scene.buildIndex()}});
+    void OnSceneLoaded(engine::Scene&) override {
         simulator_.BeginRound();
     }
 
@@ -172,6 +172,15 @@ Simulator::Simulator(SimOptions options, std::ostream& out) : options_(std::move
     options_.assets = assets;
 
     if (!options_.dataDir.empty()) CheckDataDirectory(options_.dataDir);
+    if (!options_.record.empty()) {
+        // The recorder writes it once the game exists; find out now that it can be written.
+        std::FILE* f = std::fopen(options_.record.c_str(), "wb");
+        if (f == nullptr) {
+            throw SimOptionError("the recording " + Quoted(options_.record) + " cannot be written: " +
+                                 std::error_code(errno, std::generic_category()).message());
+        }
+        std::fclose(f);
+    }
     if (!options_.trace.empty()) {
         try {
             trace_ = std::make_unique<TraceWriter>(options_.trace);
@@ -217,12 +226,35 @@ int Simulator::Run() {
     s.game->SetInputSource(&s.input);
     s.game->runtime().AddSystem(s.watch);
     engine::Runtime& runtime = s.game->runtime();
+    std::unique_ptr<Recorder> recorder;
+    if (!options_.record.empty()) {
+        JsonLine asked;
+        asked.Begin()
+            .Int("rounds", options_.rounds)
+            .Exact("fps", options_.fps)
+            .Text("autopilot", ToString(options_.autopilot))
+            .Int("maxFrames", options_.maxFrames);
+        std::string optionsJson = asked.End();
+        optionsJson.pop_back();
+        recorder = std::make_unique<Recorder>(options_.record, Recorder::Start{"sim", options_.seed, options_.scene, optionsJson});
+        recorder->SetSource(&s.input);
+        s.game->SetInputSource(&recorder->input());
+    }
 
     const auto wallStart = std::chrono::steady_clock::now();
     const double gameStart = engine::Time::timeAsDouble();
     if (trace_) trace_->SetFrame(frame_);
     s.game->LoadScene(options_.scene);
     if (!round_) throw std::runtime_error("the first scene did not load");
+    if (trace_) {
+        // The first lines are written by now: a trace that cannot be written (a full disk,
+        // /dev/full) is refused before any round runs, like any other bad option.
+        try {
+            trace_->Flush();
+        } catch (const std::exception& e) {
+            throw SimOptionError(e.what());
+        }
+    }
 
     int status = 0;
     const double step = 1.0 / options_.fps;
@@ -230,7 +262,9 @@ int Simulator::Run() {
         PlanInput();
         s.clock.Advance(step);
         if (trace_) trace_->SetFrame(frame_);
+        if (recorder) recorder->BeginFrame(s.clock.Now());
         s.game->Frame();
+        if (recorder) recorder->EndFrame();
         ++frame_;
         Round& r = *round_;
         ++r.frames;
@@ -245,6 +279,7 @@ int Simulator::Run() {
         }
         if (Observe()) {
             PrintRound(false);
+            if (trace_) trace_->Flush();  // a write error ends the run at the round it happened in
             if (summary_.rounds >= options_.rounds) break;
         } else if (r.frames >= options_.maxFrames) {
             PrintRound(true);
@@ -256,6 +291,8 @@ int Simulator::Run() {
     summary_.gameSeconds = engine::Time::timeAsDouble() - gameStart;
     summary_.frames = frame_;
     if (options_.player < 0) WriteSummaryLine(out_, summary_);
+    if (recorder) recorder->Finish();
+    recorder.reset();
     runtime.RemoveSystem(s.watch);  // the teardown's empty scene is no scene load of the run
     session_.reset();
     autopilot_.reset();

@@ -29,6 +29,7 @@ struct SimOptions {
     std::filesystem::path dataDir;  ///< empty: a new empty store in a temporary folder
     int scene = 0;                  ///< build index of the first scene
     std::filesystem::path trace;    ///< empty: no trace
+    std::filesystem::path record;   ///< empty: no recording (see Recording)
     int maxFrames = 20000;          ///< per round, from its scene load to the next button
     std::optional<std::filesystem::path> assets;
     /// >= 0: this run is that career of several (CareerPool): its round lines and trace records

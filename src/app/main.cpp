@@ -2,6 +2,7 @@
 // `arena check` validates scene data; `arena sim` plays whole rounds headless with an autopilot.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -22,58 +23,22 @@
 #include "app/ComponentReference.h"
 #include "app/AutopilotPlayer.h"
 #include "app/Game.h"
+#include "app/OptionChecks.h"
 #include "engine/render/Presentation.h"
 #include "engine/render/Screen.h"
 #include "platform/DataDirectory.h"
+#include "platform/SdlInput.h"
 #include "platform/WindowedApp.h"
 #include "app/GameComponents.h"
+#include "app/Recorder.h"
+#include "app/Recording.h"
+#include "app/Replayer.h"
 #include "app/CareerPool.h"
 #include "app/Simulator.h"
 #include "app/Version.h"
 #include "engine/scene/SceneCheck.h"
 
 namespace {
-
-// Validators that say what a value must be, in one line.
-CLI::Validator WholeNumberAtLeast(long long min) {
-    return CLI::Validator(
-        [min](std::string& value) -> std::string {
-            long long v = 0;
-            const auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), v);
-            if (value.empty() || err != std::errc{} || end != value.data() + value.size() || v < min) {
-                return "must be a whole number of at least " + std::to_string(min) + ", not '" + value + "'";
-            }
-            return {};
-        },
-        "INT>=" + std::to_string(min));
-}
-
-CLI::Validator PositiveReal() {
-    return CLI::Validator(
-        [](std::string& value) -> std::string {
-            char* end = nullptr;
-            const double v = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !std::isfinite(v) || v <= 0.0) {
-                return "must be a positive number, not '" + value + "'";
-            }
-            return {};
-        },
-        "NUMBER>0");
-}
-
-CLI::Validator Seed() {
-    return CLI::Validator(
-        [](std::string& value) -> std::string {
-            std::uint64_t v = 0;
-            const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-            const auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), v);
-            if (!digits || err != std::errc{} || end != value.data() + value.size()) {
-                return "must be a whole number from 0 to 18446744073709551615, not '" + value + "'";
-            }
-            return {};
-        },
-        "UINT64");
-}
 
 // `arena sim`: its options, checked as far as the command line can; the rest (the build
 // index, the data folder, the trace file) is checked by the simulator before it runs.
@@ -83,17 +48,19 @@ struct SimCommand {
     std::string autopilot = "seek";
     std::string dataDir;
     std::string trace;
+    std::string record;
     int players = 1;
     int jobs = arena::CareerPool::AvailableCores();
 
     CLI::App* Add(CLI::App& app) {
         CLI::App* sim = app.add_subcommand(
             "sim", "play whole rounds headless as fast as the machine allows; one JSON object per line on standard "
-                   "output (exit 0 done, 2 bad options, 3 a round hit --max-frames)");
-        sim->add_option("--rounds", options.rounds, "rounds to play")->check(WholeNumberAtLeast(1))->capture_default_str();
-        sim->add_option("--seed", options.seed, "seeds the game's shared random generator")->check(Seed())->capture_default_str();
+                   "output (exit 0 done, 1 the game could not go on: a scene that does not load or a trace that cannot "
+                   "be written, 2 bad options, 3 a round hit --max-frames)");
+        sim->add_option("--rounds", options.rounds, "rounds to play")->check(arena::WholeNumber(1, arena::kIntMax))->capture_default_str();
+        sim->add_option("--seed", options.seed, "seeds the game's shared random generator")->check(arena::Seed())->capture_default_str();
         sim->add_option("--fps", options.fps, "frames per second of the simulated clock")
-            ->check(PositiveReal())
+            ->check(arena::PositiveNumber())
             ->capture_default_str();
         sim->add_option("--screen", screen, "screen size in pixels, WIDTHxHEIGHT")
             ->check([](const std::string& v) {
@@ -109,17 +76,18 @@ struct SimCommand {
             ->capture_default_str();
         sim->add_option("--data-dir", dataDir, "where the stored progress lives (default: a new empty store in a temporary folder)");
         sim->add_option("--scene", options.scene, "build index of the first scene")
-            ->check(WholeNumberAtLeast(0))
+            ->check(arena::WholeNumber(0, arena::kIntMax))
             ->capture_default_str();
         sim->add_option("--trace", trace, "write every gameplay event to FILE, one JSON object per line");
+        sim->add_option("--record", record, "record the run to FILE (seed, settings, frame times, input) for arena replay");
         sim->add_option("--max-frames", options.maxFrames, "frames a round may take before the run is aborted")
-            ->check(WholeNumberAtLeast(1))
+            ->check(arena::WholeNumber(1, arena::kIntMax))
             ->capture_default_str();
         sim->add_option("--players", players, "independent careers to play, each with its own store and the seed --seed + its index")
-            ->check(WholeNumberAtLeast(1))
+            ->check(arena::WholeNumber(1, arena::kIntMax))
             ->capture_default_str();
         sim->add_option("--jobs", jobs, "careers played at once, each in a worker process (default: the number of cores)")
-            ->check(WholeNumberAtLeast(1))
+            ->check(arena::WholeNumber(1, 1024))
             ->capture_default_str();
         sim->fallthrough();
         return sim;
@@ -132,6 +100,7 @@ struct SimCommand {
         options.autopilot = *arena::ParseAutopilotMode(autopilot);
         options.dataDir = dataDir;
         options.trace = trace;
+        options.record = record;
         if (!assetsDir.empty()) options.assets = assetsDir;
         std::unique_ptr<arena::CareerPool> simulator;
         try {
@@ -142,10 +111,89 @@ struct SimCommand {
         }
         try {
             return simulator->Run();
+        } catch (const arena::SimOptionError& e) {
+            std::fprintf(stderr, "arena sim: %s\n", e.what());
+            return 2;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "arena sim: %s\n", e.what());
             return 1;
         }
+    }
+};
+
+// `arena replay`: plays a recording back and says whether the game still does what it did.
+struct ReplayCommand {
+    std::string file;
+    bool window = false;
+
+    CLI::App* Add(CLI::App& app) {
+        CLI::App* replay = app.add_subcommand(
+            "replay", "play a recording of arena --record or arena sim --record back headless and compare it frame by frame "
+                      "(exit 0 the same, 1 diverged at a frame, 2 a recording that cannot be replayed)");
+        replay->add_option("file", file, "the recording")->required();
+        replay->add_flag("--window", window, "show the replay in a window at its recorded pace (Escape stops it)");
+        replay->fallthrough();
+        return replay;
+    }
+
+    int Run(const std::string& assetsDir) const {
+        std::unique_ptr<arena::Replayer> replayer;
+        try {
+            replayer = std::make_unique<arena::Replayer>(
+                arena::Recording::Load(file),
+                assetsDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(assetsDir));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "arena replay: %s\n", e.what());
+            return 2;
+        }
+        arena::Replayer& replay = *replayer;
+        int status = 0;
+        try {
+            if (window) {
+                status = PlayInWindow(replay);
+                if (status == 2) return 2;
+            } else {
+                replay.Start();
+                while (replay.Step()) {
+                }
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "arena replay: %s\n", e.what());
+            return 2;
+        }
+        if (replay.diverged()) {
+            std::printf("arena replay: %s diverged at frame %d: %s\n", file.c_str(), replay.divergedAt(),
+                        replay.difference().c_str());
+            return 1;
+        }
+        if (!replay.finished()) {
+            std::printf("arena replay: stopped at frame %d of %zu; the same so far\n", replay.framesPlayed(),
+                        replay.recording().frames.size());
+            return 0;
+        }
+        std::printf("arena replay: %s: all %d frames the same as recorded\n", file.c_str(), replay.framesPlayed());
+        return 0;
+    }
+
+    static int PlayInWindow(arena::Replayer& replay) {
+        platform::WindowOptions options;
+        // The recorded screen, scaled down to fit a desktop; the game still sees the recorded size.
+        const arena::Recording& r = replay.recording();
+        const double scale = std::min(1.0, 960.0 / r.screenHeight);
+        options.width = std::max(160, static_cast<int>(r.screenWidth * scale));
+        options.height = std::max(160, static_cast<int>(r.screenHeight * scale));
+        options.title = "Arena replay";
+        return platform::RunWindowed(options, [&](platform::WindowedApp& windowed) {
+            replay.Start([&](arena::Game& game) {
+                windowed.Attach(game.runtime(), game.presentation());
+                game.SetInputSource(&replay.input());
+            });
+            const int status = windowed.Run([&] {
+                if (!replay.Step()) windowed.Stop();
+            });
+            windowed.Detach();
+            return status;
+        });
     }
 };
 
@@ -206,6 +254,8 @@ struct DocsCommand {
 
 int main(int argc, char** argv) {
     CLI::App app{"arena: a 3D arena game for touch screens"};
+    app.footer("Exit status of the game: 0 when it quits, 1 when it cannot go on (a scene that does not load, no "
+               "window; the reason on standard error), 2 for bad options.");
     app.set_version_flag("--version", "arena " + std::string(arena::kVersion), "print the version and exit");
     platform::WindowOptions window;
     int frames = 1;
@@ -213,14 +263,16 @@ int main(int argc, char** argv) {
     std::string autopilot;
     std::uint64_t seed = 1;
     std::string dataDir;
-    app.add_option("--width", window.width, "window width in screen points")->check(CLI::Range(160, 8192))->capture_default_str();
-    app.add_option("--height", window.height, "window height in screen points")->check(CLI::Range(160, 8192))->capture_default_str();
+    app.add_option("--width", window.width, "window width in screen points")->check(arena::WholeNumber(160, 8192))->capture_default_str();
+    app.add_option("--height", window.height, "window height in screen points")->check(arena::WholeNumber(160, 8192))->capture_default_str();
     app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
     app.add_option("--screenshot", screenshot, "run --frames frames, write the last one to FILE as PNG and exit");
-    app.add_option("--frames", frames, "frames to run before the screenshot")->check(CLI::PositiveNumber)->capture_default_str();
+    app.add_option("--frames", frames, "frames to run before the screenshot")->check(arena::WholeNumber(1, arena::kIntMax))->capture_default_str();
     app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek");
-    app.add_option("--seed", seed, "seeds the game's shared random generator")->capture_default_str();
+    app.add_option("--seed", seed, "seeds the game's shared random generator")->check(arena::Seed())->capture_default_str();
     app.add_option("--data-dir", dataDir, "where the stored progress lives (default: $XDG_DATA_HOME/arena)");
+    std::string record;
+    app.add_option("--record", record, "record the round to FILE (seed, settings, frame times, input) for arena replay");
     std::string assetsDir;
     app.add_option("--assets", assetsDir, "the assets folder (default: $ARENA_ASSETS, beside the binary, or the source tree)");
     std::vector<std::string> checkFiles;
@@ -233,6 +285,8 @@ int main(int argc, char** argv) {
     CLI::App* sim = simCommand.Add(app);
     DocsCommand docsCommand;
     CLI::App* docs = docsCommand.Add(app);
+    ReplayCommand replayCommand;
+    CLI::App* replay = replayCommand.Add(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -247,6 +301,7 @@ int main(int argc, char** argv) {
 
     if (*sim) return simCommand.Run(assetsDir);
     if (*docs) return docsCommand.Run();
+    if (*replay) return replayCommand.Run(assetsDir);
 
     if (*check) {
         std::filesystem::path assets;
@@ -278,15 +333,33 @@ int main(int argc, char** argv) {
         std::unique_ptr<arena::AutopilotPlayer> pilot;
         if (mode) pilot = std::make_unique<arena::AutopilotPlayer>(*mode, seed ^ 0x9e3779b97f4a7c15ull);
         try {
-            arena::Game game(windowed.clock(), options);
+            // The game reads the wall clock once a frame, or with --screenshot a clock of fixed
+            // 1/60 s steps, so the same options give the same picture.
+            core::ManualClock frameClock;
+            arena::Game game(frameClock, options);
             windowed.Attach(game.runtime(), game.presentation());
             if (pilot) game.SetInputSource(&pilot->input());
+            std::unique_ptr<arena::Recorder> recorder;
+            if (!record.empty()) {
+                std::string asked = "{\"autopilot\":\"" + std::string(mode ? arena::ToString(*mode) : "none") + "\"}";
+                recorder = std::make_unique<arena::Recorder>(record, arena::Recorder::Start{"window", seed, 0, asked});
+                recorder->SetSource(pilot ? &pilot->input() : static_cast<engine::InputSource*>(&windowed.input()));
+                game.SetInputSource(&recorder->input());
+            }
             game.LoadScene(0);
             const int status = windowed.Run([&] {
+                if (screenshot.empty()) {
+                    frameClock.Set(windowed.clock().Now());
+                } else {
+                    frameClock.Advance(1.0 / 60.0);
+                }
+                if (recorder) recorder->BeginFrame(frameClock.Now());
                 if (pilot) pilot->BeforeFrame();
                 game.Frame();
+                if (recorder) recorder->EndFrame();
             });
             windowed.Detach();
+            if (recorder) recorder->Finish();
             return status;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "arena: %s\n", e.what());

@@ -15,11 +15,10 @@ void Mover::Awake() {
 }
 
 engine::Rigidbody* Mover::Body() {
-    if (_rigidbody == nullptr) return nullptr;
     // The breakdown destroys the body (Destructor::BreakDown); a time-out or a win may still
-    // stop the character afterwards, so the cached pointer is confirmed on the object first.
-    engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
-    if (body != _rigidbody || body->destroyed()) _rigidbody = nullptr;
+    // stop the character afterwards. The object is asked again each time (a short scan of its
+    // components): the body it still holds, or none once the removal took effect.
+    if (_rigidbody != nullptr) _rigidbody = GetComponent<engine::Rigidbody>();
     return _rigidbody;
 }
 

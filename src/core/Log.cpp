@@ -31,6 +31,8 @@ void Write(LogLevel level, std::string_view line) {
     gSink->Write(level, line);
 }
 
+void WriteUnmuted(LogLevel level, std::string_view line) { gSink->Write(level, line); }
+
 void Info(std::string_view line) { Write(LogLevel::Info, line); }
 void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 void Error(std::string_view line) { Write(LogLevel::Error, line); }

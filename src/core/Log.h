@@ -22,6 +22,8 @@ void Info(std::string_view line);
 void Warning(std::string_view line);
 void Error(std::string_view line);
 void Write(LogLevel level, std::string_view line);
+/// Writes whatever the switch says: only for failures the player must hear of (core::Notice).
+void WriteUnmuted(LogLevel level, std::string_view line);
 
 /// The global switch: false silences every level unless the developer override is on.
 void SetEnabled(bool enabled);

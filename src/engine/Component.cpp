@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Log.h"
+#include "core/Notice.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 
@@ -39,7 +40,7 @@ void ReportCallbackFailure(Component& component, std::string_view callback, std:
     line += callback;
     line += ": ";
     line += message;
-    core::Log::Error(line);
+    core::Notice::Post(line);  // heard even with the log switched off: the component is off now
     component.SetEnabled(false);
 }
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/Log.h"
+#include "core/Notice.h"
 #include "platform/DataDirectory.h"
 
 namespace platform {
@@ -55,7 +55,7 @@ std::string AnalyticsOutbox::UtcNow() {
 }
 
 void AnalyticsOutbox::Fail(std::string_view what) {
-    core::Log::Warning("Analytics outbox '" + file_.string() + "' cannot be written (" + std::string(what) +
+    core::Notice::Post("Analytics outbox '" + file_.string() + "' cannot be written (" + std::string(what) +
                        "); analytics events of this run are dropped");
 }
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "core/Log.h"
+#include "core/Notice.h"
 
 namespace platform {
 
@@ -25,7 +25,7 @@ bool EnsureDirectory(const std::filesystem::path& dir) {
     if (std::filesystem::is_directory(dir, ec)) return true;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
-        core::Log::Warning("Data directory '" + dir.string() + "' cannot be created: " +
+        core::Notice::Post("Data directory '" + dir.string() + "' cannot be created: " +
                            (ec ? ec.message() : std::string("not a directory")));
         return false;
     }

@@ -37,6 +37,7 @@
 #include "platform/GlMeshCache.h"
 #include "platform/GlMeshPass.h"
 #include "platform/GlProgram.h"
+#include "platform/GlNotice.h"
 #include "platform/GlQuadBatch.h"
 #include "platform/GlSkinnedMeshes.h"
 #include "platform/GlSkyPass.h"
@@ -125,6 +126,7 @@ struct GlRenderer::State {
     std::unique_ptr<gl::GlQuadBatch> quads;
     std::unique_ptr<FontAtlas> font;
     GLuint fontTexture = 0;
+    GlNotice notice;  // failures the player must see, over everything
 
     engine::DrawList list;
     // One entry per item of the camera pass being drawn, and the order they are drawn in.
@@ -161,6 +163,7 @@ struct GlRenderer::State {
     void DrawParticles(const Ref& ref);
     void DrawShadows();
     void DrawCanvases();
+    void DrawNotice();
     void DrawImage(const engine::Image& image, const engine::RectTransform& rt);
     void DrawText(const engine::Text& text, const engine::RectTransform& rt);
     int ShadowRootOf(const engine::Transform& t);
@@ -250,6 +253,7 @@ void GlRenderer::Render() {
     }
     for (const engine::CameraPass& pass : s.list.cameras) s.DrawCameraPass(pass);
     s.DrawCanvases();
+    s.DrawNotice();
 
     s.target->Present();
     s.stats.cameras = static_cast<int>(s.list.cameras.size());
@@ -627,6 +631,20 @@ void GlRenderer::State::DrawCanvases() {
             ++stats.graphics;
         }
     }
+    quads->Flush();
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::State::DrawNotice() {
+    if (notice.Idle()) return;
+    const float w = static_cast<float>(target->width()), h = static_cast<float>(target->height());
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    quads->SetViewProjection(gl::ScreenOrtho(w, h));
+    notice.Draw(*quads, *font, fontTexture, textures->white(), w, h);
     quads->Flush();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

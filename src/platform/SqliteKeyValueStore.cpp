@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "core/Notice.h"
 #include "platform/DataDirectory.h"
 
 namespace platform {
@@ -61,17 +62,17 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path file) : file_(std
         Close();
         std::string moveWhy;
         if (!MoveAside(moveWhy)) {
-            core::Log::Warning("Stored settings '" + file_.string() + "' are unreadable (" + why +
+            core::Notice::Post("Stored settings '" + file_.string() + "' are unreadable (" + why +
                                ") and cannot be moved aside (" + moveWhy + "); keeping settings in memory for this run");
             return;
         }
-        core::Log::Warning("Stored settings '" + file_.string() + "' were unreadable (" + why + "); moved to '" +
+        core::Notice::Post("Stored settings '" + file_.string() + "' were unreadable (" + why + "); moved to '" +
                            movedAside_.string() + "', starting from the defaults");
         result = TryOpen(why);
     }
     if (result != OpenResult::Ok) {
         Close();
-        core::Log::Warning("Stored settings cannot be kept in '" + file_.string() + "' (" + why +
+        core::Notice::Post("Stored settings cannot be kept in '" + file_.string() + "' (" + why +
                            "); keeping settings in memory for this run");
     }
 }
@@ -134,7 +135,12 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::TryOpen(std::string& why) {
             return OpenResult::Corrupt;
         }
     }
-    // A read-only file opens fine; taking the write lock shows whether writes will work.
+    // A read-only file opens fine, read-only, and even takes the write lock (the lock lives in
+    // the write-ahead log); only the first real write would fail, long after the open.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        why = "the file is read-only";
+        return OpenResult::Unusable;
+    }
     rc = sqlite3_exec(db_, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     return OpenResult::Ok;
@@ -173,7 +179,8 @@ void SqliteKeyValueStore::Close() const {
 }
 
 void SqliteKeyValueStore::FallBack(std::string_view what, int rc) const {
-    core::Log::Warning("Stored settings: " + std::string(what) + " failed in '" + file_.string() + "' (" +
+    // Progress is lost from here on: the player hears of it even with the log switched off.
+    core::Notice::Post("Stored settings: " + std::string(what) + " failed in '" + file_.string() + "' (" +
                        (db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
                        "); keeping settings in memory for the rest of this run");
     sqlite3_stmt* all = nullptr;

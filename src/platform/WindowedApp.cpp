@@ -91,6 +91,7 @@ int WindowedApp::Run(const std::function<void()>& frame) {
         if (input_->quitRequested()) return 0;
         frame();
         ++frames_;
+        if (stopRequested_) return 0;
         if (screenshot && frames_ >= options_.screenshotFrames) {
             try {
                 WriteScreenshot(options_.screenshotPath);

@@ -54,6 +54,8 @@ public:
     /// options, it stops after `screenshotFrames` frames instead, writes that frame as PNG and
     /// returns 0, or 1 (with a line on stderr) when the file cannot be written.
     int Run(const std::function<void()>& frame);
+    /// Makes Run return 0 after the frame in progress (a replay that has played its last frame).
+    void Stop() { stopRequested_ = true; }
     /// Frames run by Run so far.
     int frames() const { return frames_; }
 
@@ -81,6 +83,7 @@ private:
     engine::Runtime* runtime_ = nullptr;
     engine::Presentation* presentation_ = nullptr;
     int frames_ = 0;
+    bool stopRequested_ = false;
 };
 
 /// Makes a WindowedApp and runs `body` with it, returning body's exit status. When the

@@ -181,8 +181,15 @@ engine::Routine GameManager::LoadSceneAsync() {
     if (engine::SceneManager::HasCurrent()) {
         load = engine::SceneManager::Current().LoadSceneAsync(_prefs != nullptr ? _prefs->Scene() : 0);
     }
-    // A load that failed leaves this scene running; the error is already in the log.
     while (load != nullptr && !load->isDone() && !load->failed()) co_await engine::WaitFrame{};
+    // The stored scene does not load (a broken file, a number outside the build list): the
+    // failure is on screen, and this scene's own file is loaded again so the game goes on
+    // instead of standing on the end screen.
+    const int here = gameObject().scene().buildIndex();
+    if (load != nullptr && load->failed() && here >= 0 && load->buildIndex() != here) {
+        load = engine::SceneManager::Current().LoadSceneAsync(here);
+        while (!load->isDone() && !load->failed()) co_await engine::WaitFrame{};
+    }
     _loading = false;
     if (_LoadingScreen != nullptr) _LoadingScreen->SetActive(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/Event.h"
 #include "engine/Component.h"
@@ -18,6 +19,8 @@ namespace arena {
 class Preferences : public engine::Component {
 public:
     static Preferences* Instance();
+    /// Every key the preferences keep in the store (recordings take a snapshot of them).
+    static std::vector<std::string> StoredKeys();
 
     static inline core::Event OnLevelChange;
     static inline core::Event OnLevelLoopChange;

@@ -8,6 +8,8 @@
 #include "characters/EnemyManager.h"
 #include "core/RecordingAppEvents.h"
 #include "core/RecordingGameAnalytics.h"
+#include "core/Log.h"
+#include "core/Notice.h"
 #include "core/RecordingSound.h"
 #include "core/Services.h"
 #include "engine/Time.h"
@@ -16,6 +18,7 @@
 #include "round/GameManager.h"
 #include "round/Preferences.h"
 #include "support/GameDriver.h"
+#include "support/LogCapture.h"
 
 using arena::CharacterController;
 
@@ -211,5 +214,28 @@ TEST_F(Round, ThePlayerBreaksPropsItsLevelAllowsAndRunsOverPedestrians) {
     EXPECT_TRUE(walker->transform().GetChild(1).gameObject().activeSelf());  // the run-over form
     EXPECT_EQ(Heard(core::SoundCue::Pedestrian), 1);
 }
+
+// A stored scene number that does not load (outside the build list) must not leave the game on
+// its end screen: the failure is on screen and in standard error even with the log switched
+// off, and the scene that is running loads again.
+class RoundWithStoredScene : public Round, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RoundWithStoredScene, ThatDoesNotLoadReloadsTheSceneInPlay) {
+    testing_support::LogCapture log;
+    core::Log::SetEnabled(false);  // as the director leaves it
+    core::Services::Store().SetInt("scene", GetParam());
+    gm->NextScene();
+    d.Frames(8);
+    arena::GameManager* next = arena::GameManager::Instance();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, gm);
+    EXPECT_EQ(d.scene().buildIndex(), 0);
+    EXPECT_EQ(log.Count(core::LogLevel::Error, "Scene load of build index " + std::to_string(GetParam()) + " failed"), 1);
+    EXPECT_NE(core::Notice::Text().find("there is no scene at build index"), std::string::npos);
+    core::Log::SetEnabled(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Round, RoundWithStoredScene, ::testing::Values(9, -1),
+                         [](const auto& testInfo) { return testInfo.param < 0 ? std::string("Minus1") : std::to_string(testInfo.param); });
 
 }  // namespace

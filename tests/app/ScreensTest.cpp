@@ -103,8 +103,8 @@ protected:
     /// Whether the box holds white text: a few pure white pixels (antialiased small digits
     /// have only a few); a figure drawn in the colour of its row, or covered, has none.
     bool HasText(Box b) const {
-        const double pixels = static_cast<double>(b.x1 - b.x0) * (b.y1 - b.y0);
-        return Share(b, White) * pixels >= std::max(6.0, (b.y1 - b.y0) / 4.0);
+        const double area = static_cast<double>(b.x1 - b.x0) * (b.y1 - b.y0);
+        return Share(b, White) * area >= std::max(6.0, (b.y1 - b.y0) / 4.0);
     }
     /// Share of the box's pixels for which `is(r, g, b)` holds (0..255 channels).
     template <class F> double Share(Box b, F is) const {
@@ -186,6 +186,6 @@ TEST_P(Screens, IntroSaysHowToPlayAndTheWinEndScreenReadsWell) {
 INSTANTIATE_TEST_SUITE_P(Shapes, Screens,
                          ::testing::Values(ScreenShape{"Portrait540", 540, 960}, ScreenShape{"Portrait1080", 1080, 1920},
                                            ScreenShape{"Landscape1280", 1280, 720}, ScreenShape{"Small360", 360, 640}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& shape) { return std::string(shape.param.name); });
 
 }  // namespace

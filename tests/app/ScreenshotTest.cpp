@@ -81,6 +81,36 @@ TEST(Screenshot, MidRoundWithTheAutopilotTheHudShows) {
     EXPECT_GT(WhiteShare(*shot.image, h * 90 / 100, h * 98 / 100), 0.005);  // the countdown's digits at the top
 }
 
+// Screenshots run on a clock of fixed steps: the same options give the same picture, and the
+// round recorded in the window replays headless to the same trace.
+TEST(Screenshot, TheSameOptionsGiveTheSamePictureAndTheRecordingReplays) {
+    const fs::path dir = fs::temp_directory_path() / ("arena-shot-same-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string exe = "'" + std::string(ARENA_EXECUTABLE) + "'";
+    auto shoot = [&](const std::string& name, const std::string& extra) {
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen " + exe +
+                                    " --width 270 --height 480 --data-dir '" + (dir / name).string() + "' --screenshot '" +
+                                    (dir / (name + ".png")).string() + "' --frames 200 --autopilot seek --seed 5 " + extra +
+                                    " >>'" + (dir / "log").string() + "' 2>&1";
+        return std::system(command.c_str());
+    };
+    const int first = shoot("a", "--record '" + (dir / "a.rec").string() + "'");
+    if (first != 0 && !fs::exists(dir / "a.png")) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "no GL context could be made here";
+    }
+    ASSERT_EQ(first, 0);
+    ASSERT_EQ(shoot("b", ""), 0);
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(bytes(dir / "a.png"), bytes(dir / "b.png"));
+    const int replay = std::system((exe + " replay '" + (dir / "a.rec").string() + "' >>'" + (dir / "log").string() + "' 2>&1").c_str());
+    EXPECT_EQ(replay, 0) << bytes(dir / "log");
+    fs::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {

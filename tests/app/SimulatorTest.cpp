@@ -242,7 +242,12 @@ TEST_P(SimBadOptions, OneLineOnStandardErrorAndStatusTwo) {
 
 const BadOption kBadOptions[] = {
     {"UnknownOption", "--speed 3", "--speed"},
-    {"RoundsZero", "--rounds 0", "--rounds: must be a whole number of at least 1"},
+    {"RoundsZero", "--rounds 0", "--rounds: must be a whole number from 1 to 2147483647, not '0'"},
+    {"RoundsBeyondAnInt", "--rounds 3000000000", "--rounds: must be a whole number from 1 to 2147483647, not '3000000000'"},
+    {"MaxFramesBeyondAnInt", "--max-frames 99999999999", "--max-frames: must be a whole number from 1"},
+    {"SceneBeyondAnInt", "--scene 2147483648", "--scene: must be a whole number from 0 to 2147483647"},
+    {"SeedBeyond64Bits", "--seed 18446744073709551616", "--seed: must be a whole number from 0"},
+    {"TraceOnAFullDisk", "--trace /dev/full", "cannot write the trace file '/dev/full': No space left on device"},
     {"RoundsNotANumber", "--rounds many", "--rounds"},
     {"SeedNegative", "--seed -1", "--seed: must be a whole number from 0"},
     {"FpsZero", "--fps 0", "--fps: must be a positive number"},
@@ -252,7 +257,8 @@ const BadOption kBadOptions[] = {
     {"SceneOutsideTheBuildList", "--scene 2", "--scene 2 is outside the build list (0 to 1)"},
     {"SceneNegative", "--scene -1", "--scene"},
     {"MaxFramesZero", "--max-frames 0", "--max-frames"},
-    {"PlayersZero", "--players 0", "--players: must be a whole number of at least 1"},
+    {"PlayersZero", "--players 0", "--players: must be a whole number from 1 to 2147483647, not '0'"},
+    {"JobsBeyondTheLimit", "--jobs 100000 --players 2", "--jobs: must be a whole number from 1 to 1024"},
     {"JobsZero", "--jobs 0 --players 2", "--jobs"},
     {"CareersInABadDataDir", "--players 2 --data-dir DIR/file", "cannot be created"},
     {"CareersWithAnUnwritableTrace", "--players 2 --trace DIR", "cannot write the trace file"},
@@ -262,7 +268,25 @@ const BadOption kBadOptions[] = {
     {"TraceIsAFolder", "--trace DIR", "cannot write the trace file"},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimBadOptions, testing::ValuesIn(kBadOptions),
-                         [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadOption>& testInfo) { return std::string(testInfo.param.name); });
+
+// The window's own options are refused the same way, before any window opens.
+class WindowBadOptions : public testing::TestWithParam<BadOption> {};
+
+TEST_P(WindowBadOptions, AreRefusedWithStatusTwo) {
+    TempDir dir;
+    const Ran r = RunArena(GetParam().args, dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+}
+
+const BadOption kWindowBadOptions[] = {
+    {"SeedNegative", "--seed -1", "--seed: must be a whole number from 0 to 18446744073709551615, not '-1'"},
+    {"WidthBeyondAnInt", "--width 99999999999", "--width: must be a whole number from 160 to 8192"},
+    {"FramesBeyondAnInt", "--frames 3000000000", "--frames: must be a whole number from 1 to 2147483647"},
+};
+INSTANTIATE_TEST_SUITE_P(Window, WindowBadOptions, testing::ValuesIn(kWindowBadOptions),
+                         [](const testing::TestParamInfo<BadOption>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Sim, TheSameOptionsGiveTheSameOutputAndTrace) {
     TempDir dir;
@@ -397,13 +421,13 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
 }
 
 const RoundEnd kRoundEnds[] = {
-    {"StandingStillRunsOutOfTime", arena::AutopilotMode::None, 2, 1},
-    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 1, 2},
-    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 1, 2},
+    {"StandingStillRunsOutOfTime", arena::AutopilotMode::None, 1, 1},
+    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 2, 2},
+    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 2, 2},
     {"SeekingWins", arena::AutopilotMode::Seek, 1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimRoundEnds, testing::ValuesIn(kRoundEnds),
-                         [](const testing::TestParamInfo<RoundEnd>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RoundEnd>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Sim, AFreshStoreStartsAtLevelZeroAndTheNextButtonAfterAWinOpensLevelOne) {
     TempDir dir;
@@ -465,6 +489,17 @@ TEST(Sim, ARoundThatHitsTheFrameLimitIsPrintedAsAbortedAndEndsTheRun) {
     EXPECT_TRUE(s.rounds[0]["endCode"].is_null());
     EXPECT_EQ(s.rounds[0]["frames"], 100);
     EXPECT_EQ(s.summary["rounds"], 0);
+}
+
+TEST(Sim, AFirstSceneThatDoesNotLoadEndsWithStatusOneAndTheReason) {
+    TempDir dir;
+    fs::create_directories(dir.path / "assets" / "scenes");
+    std::ofstream(dir.path / "assets" / "build.json") << R"({"scenes": ["scenes/Broken.json"]})";
+    std::ofstream(dir.path / "assets" / "scenes" / "Broken.json") << R"({"objects": [{"layer": 1e999}]})";
+    const Ran r = RunArena("--assets " + (dir.path / "assets").string() + " sim", dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("scenes/Broken.json: line 1, column 24: malformed JSON: number overflow"), std::string::npos)
+        << r.err;
 }
 
 // ---- output format -------------------------------------------------------------------------

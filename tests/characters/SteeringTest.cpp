@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Drag,
                          ::testing::Values(DragCase{"Tap", {0, 0}, 0, 0}, DragCase{"HalfLeft", {-96, 0}, 180, 0.5f},
                                            DragCase{"FarDown", {0, -400}, -90, 1}, DragCase{"Up", {0, 50}, 90, 50.0f / 192.0f},
                                            DragCase{"Right", {192, 0}, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct TurnCase {
     const char* name;
@@ -85,6 +85,6 @@ TEST_P(ReverseCourse, TurnsBackWithSpreadAndClamp) {
 INSTANTIATE_TEST_SUITE_P(Table, ReverseCourse,
                          ::testing::Values(TurnCase{"From30", 30, -180, -99}, TurnCase{"From0", 0, 129, 180},
                                            TurnCase{"FromMinus180", -180, -51, 49}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "Recorder.h"
+#include "core/Log.h"
+#include "core/Notice.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
 
@@ -170,15 +172,16 @@ TEST_F(LifeCycle, ExceptionInACallbackDisablesOnlyThatComponent) {
     EXPECT_EQ(bUpdates, 3);
 }
 
-TEST_F(LifeCycle, ExceptionLineSurvivesTheMutedLogUnderTheDeveloperOverride) {
+// The round director switches the log off for good; a component that failed and is off now
+// is still told, on standard error and on screen.
+TEST_F(LifeCycle, ExceptionLineSurvivesTheMutedLog) {
     testing_support::LogCapture capture;
     core::Log::SetEnabled(false);
-    core::Log::SetDeveloperOverride(true);
     driver.runtime.LoadScene("s", [](engine::Scene& s) { s.CreateObject("Root").AddComponent<Thrower>(); });
     driver.Frame();
-    core::Log::SetDeveloperOverride(false);
     core::Log::SetEnabled(true);
     EXPECT_EQ(capture.Count(core::LogLevel::Error, "(Thrower)"), 1);
+    EXPECT_EQ(core::Notice::Text(), "Root (Thrower) Update: boom");
 }
 
 }  // namespace

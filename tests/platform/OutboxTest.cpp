@@ -83,11 +83,13 @@ TEST(Outbox, AnUnwritableOutboxWarnsOnceAndDropsLines) {
     testing_support::TempDir dir;
     std::ofstream(dir.path() / "file") << "x";
     testing_support::LogCapture log;
+    core::Log::SetEnabled(false);  // heard with the game's log switched off
     platform::AnalyticsOutbox outbox(dir.path() / "file" / platform::AnalyticsOutbox::kFileName);
     outbox.Append("{}");
     outbox.Append("{}");
+    core::Log::SetEnabled(true);
     EXPECT_FALSE(outbox.writable());
-    EXPECT_EQ(log.Count(core::LogLevel::Warning, "Analytics outbox"), 1);
+    EXPECT_EQ(log.Count(core::LogLevel::Error, "Analytics outbox"), 1);
 }
 
 TEST(DataDirectory, ExplicitThenXdgThenHome) {

@@ -9,6 +9,7 @@
 
 #include "support/TempDir.h"
 #include "platform/SqliteKeyValueStore.h"
+#include "core/Notice.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST(SqliteStore, ACorruptFileIsMovedAsideAndTheGameStartsFromTheDefaults) {
         EXPECT_EQ(ReadAll(store.movedAside()), std::string(4096, 'x'));
         store.SetInt("level", 3);
     }
-    EXPECT_EQ(log.Count(core::LogLevel::Warning, "moved to"), 1);
+    EXPECT_EQ(log.Count(core::LogLevel::Error, "moved to"), 1);
     SqliteKeyValueStore again(file);
     EXPECT_EQ(again.GetInt("level", 0), 3);
     EXPECT_TRUE(again.movedAside().empty());
@@ -108,7 +109,7 @@ TEST(SqliteStore, AnUnwritableLocationFallsBackToMemoryWithAWarning) {
     testing_support::LogCapture log;
     SqliteKeyValueStore store(blocker / SqliteKeyValueStore::kFileName);
     EXPECT_FALSE(store.persistent());
-    EXPECT_EQ(log.Count(core::LogLevel::Warning, "keeping settings in memory"), 1);
+    EXPECT_EQ(log.Count(core::LogLevel::Error, "keeping settings in memory"), 1);
     EXPECT_EQ(store.GetInt("level", 4), 4);
     store.SetInt("level", 5);
     EXPECT_EQ(store.GetInt("level", 0), 5);
@@ -124,11 +125,29 @@ TEST(SqliteStore, AFolderThatTakesNoNewFilesFallsBackToMemory) {
         std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     }
     testing_support::LogCapture log;
+    core::Log::SetEnabled(false);  // the round director's switch: progress that is not kept is still told
     SqliteKeyValueStore store(folder / SqliteKeyValueStore::kFileName);
+    core::Log::SetEnabled(true);
     EXPECT_FALSE(store.persistent());
     store.SetInt("vibr", 0);
     EXPECT_EQ(store.GetInt("vibr", 1), 0);
-    EXPECT_EQ(log.Count(core::LogLevel::Warning, "keeping settings in memory"), 1);
+    EXPECT_EQ(log.Count(core::LogLevel::Error, "keeping settings in memory"), 1);
+    EXPECT_NE(core::Notice::Text().find("keeping settings in memory"), std::string::npos);
+}
+
+TEST(SqliteStore, AReadOnlyFileIsToldAtOpenNotAtTheFirstLostWrite) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    testing_support::TempDir dir;
+    const auto file = dir.path() / SqliteKeyValueStore::kFileName;
+    {
+        SqliteKeyValueStore store(file);
+        store.SetInt("level", 3);
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    testing_support::LogCapture log;
+    SqliteKeyValueStore store(file);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(log.Count(core::LogLevel::Error, "the file is read-only"), 1);
 }
 
 }  // namespace

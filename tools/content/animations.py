@@ -1,8 +1,13 @@
 """The animation controllers of the HUD (timer, points texts, praise, info banner)."""
+from . import skeleton
 from .output import write
 
 
 def write_animations():
+    # A pedestrian's walk: bones of its skeleton swing, looping while it walks.
+    write("animations/Walk.json", {
+        "clips": [{"name": "Walk", "length": 0.8, "loop": True, "tracks": skeleton.walk_clip_tracks()}],
+        "states": [{"name": "Walk", "clip": "Walk"}]})
     write("animations/Timer.json", {
         "parameters": [{"name": "AppearanceWithPump", "type": "trigger"}, {"name": "Pulsate", "type": "bool"},
                        {"name": "BlinkSoft", "type": "bool"}, {"name": "BlinkHard", "type": "bool"}],

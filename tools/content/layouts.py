@@ -15,6 +15,7 @@
 Optional keys (defaults in DEFAULTS below):
 
   ground    the floor's colour
+  world_extras  the muddy patch, the pond and the floating gems (tools/content/world_extras.py)
 
 Any other key is free for the modules that build content from it (for example a scenery module
 reading "tall" or a HUD module reading "sky"): give it a default in DEFAULTS so that every scene
@@ -25,6 +26,7 @@ The map is the square -24..24 on x and z (objects.MAP_HALF), walled on its four 
 
 DEFAULTS = {
     "ground": "#8bc34a",
+    "world_extras": True,
 }
 
 SCENES = [

@@ -26,6 +26,9 @@ PROPS = [Prop(*p) for p in [  # code, name, collider size, colour
     (10, "House", (5.0, 4.0, 5.0), "#ffb74d"),
 ]]
 BY_NAME = {p.name: p for p in PROPS}
+# Props tall enough to hide a character from the camera: they fade while they do.
+TALL = {"Kiosk", "Tree", "Van", "House"}
+FADE_SHADER = "Transparent/Fade"
 
 
 def write_templates():
@@ -34,7 +37,9 @@ def write_templates():
         pieces = [max(2, round(sx / 0.9)), max(2, round(sy / 0.9)), max(2, round(sz / 0.9))]
         pieces = [min(p, 4) for p in pieces]
         write(f"templates/props/{name}.json", obj(name, [comp("BoxCollider", center=[0, sy / 2, 0], size=[sx, sy, sz]),
-                                                         comp("Destructible")], [
+                                                         comp("Destructible")] +
+                                                        ([comp("AutoHidingObject", m_fadeShader=FADE_SHADER)]
+                                                         if name in TALL else []), [
             obj("Intact", mesh_renderer(box(size), colour, floats={"_Glossiness": 0.3}), position=(0, sy / 2, 0)),
             obj("Cut", fragments={"mesh": box(size), "pieces": pieces, "name": "Piece", "tag": "104", "jitter": 0.3,
                                   "seed": code + 1,

@@ -9,7 +9,7 @@ import math
 import random
 
 from . import celebration, hud, props, scenery
-from .objects import MAP_HALF, box, comp, mesh_renderer, obj, placed
+from .objects import MAP_HALF, box, call, comp, mesh_renderer, obj, placed
 from .output import flag_names
 
 PALETTE = ["#e84a5f", "#ff9a3c", "#f9d923", "#36ae7c", "#187498", "#6a4c93", "#ff6fb5", "#3dc1d3",
@@ -44,7 +44,8 @@ def walls_and_floor(layout):
                             ("South", (0, 1, -half - 0.5), (2 * half + 2, 2, 1)),
                             ("East", (half + 0.5, 1, 0), (1, 2, 2 * half)),
                             ("West", (-half - 0.5, 1, 0), (1, 2, 2 * half))]:
-        walls.append(obj(name, [comp("BoxCollider", size=list(size))] + mesh_renderer(box(size), "#b0bec5"),
+        walls.append(obj(name, [comp("BoxCollider", size=list(size))] + mesh_renderer(box(size), "#b0bec5") +
+                         [comp("AutoHidingObject", m_fadeShader=props.FADE_SHADER)],
                          position=pos, tag=101))
     floor = obj("Floor", [comp("BoxCollider", size=[2 * half, 1, 2 * half])] +
                 mesh_renderer(box((2 * half, 1, 2 * half)), layout["ground"], floats={"_Glossiness": 0.1}),
@@ -105,7 +106,9 @@ def managers(layout, scenes_amount):
         comp("Preferences", _ScenesAmount=scenes_amount), comp("Level"),
         comp("EnemyManager", _EnemiesTrans="Environment/Bots", _Colors=PALETTE),
         comp("PlayerInfoPicker", countries=[f"flags/{n}" for n in flag_names()]),
-        comp("TouchDragController", _Player={"path": "Player", "component": "CharacterController"})])
+        comp("TouchDragController", _Player={"path": "Player", "component": "CharacterController"}),
+        # Swipes are only logged and touches over colliders only noted: neither steers.
+        comp("SwipeDirectionDetector"), comp("TouchOverColliderController")])
 
 
 def pools():
@@ -115,8 +118,13 @@ def pools():
 
 
 def main_camera(layout):
+    # The line of sight to the player fades what stands in it; its ray ends in the floor beyond
+    # the player, so a long reach still fades only what is in front.
     return obj("Main Camera", [comp("Camera", fieldOfView=50),
-                               comp("CameraController", _FollowTarget=True, _Target="Player", _FollowSpeed=7)] +
+                               comp("CameraController", _FollowTarget=True, _Target="Player", _FollowSpeed=7),
+                               comp("HidingObjectsManager", m_distance=45),
+                               comp("StartCalls", onStart=[call("Main Camera", "HidingObjectsManager",
+                                                                "FindAutoHidingObjects")])] +
                celebration.backdrop_components(layout),
                [celebration.confetti()], position=(0, 17, -13), rotation=(52, 0, 0), tag="MainCamera")
 

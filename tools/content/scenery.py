@@ -6,7 +6,8 @@ grass and route ends are laid out; the objects it returns become children of "En
 clear of everything placed so far and `place.reserve((x, z), radius)` to keep later random
 placement off something you put by hand. Add a module per kind of scenery and call it from here.
 """
+from . import world_extras
 
 
 def environment_objects(layout, place):
-    return []
+    return world_extras.environment_objects(layout, place)

@@ -91,6 +91,12 @@ void PhysicsWorld::OnSceneLoaded(Scene& scene) { impl_->PrepareNewcomers(scene);
 
 void PhysicsWorld::OnFrameEnd() {
     if (runtime_->hasScene()) impl_->PrepareNewcomers(runtime_->scene());
+    // What the frame changed joins the world, and the broadphase boxes catch up with the bodies,
+    // at this fixed point of every frame, rather than at whichever comes first of the next step
+    // and a query from outside the frame (a tool looking ahead between frames). Bullet makes
+    // pairs as boxes move and bodies join, so otherwise whoever asked what would change the
+    // order of later contacts, and a recorded round would not replay the same.
+    impl_->PrepareQuery();
 }
 
 namespace physics_detail {

@@ -145,7 +145,9 @@ std::shared_ptr<Texture> LoadTexture(const json& v, AssetLoadContext& ctx);
 
 std::shared_ptr<Material> MaterialFromObject(const json& j, AssetLoadContext& ctx, std::string name) {
     if (!j.is_object()) ctx.Fail("expected a material {\"shader\": ..., \"color\": ..., ...}, got " + jv::Describe(j));
-    OnlyKeys(j, ctx, {"name", "shader", "color", "floats", "ints", "colors", "mainTexture"}, "a material");
+    OnlyKeys(j, ctx,
+             {"name", "shader", "color", "floats", "ints", "colors", "mainTexture", "mainTextureScale", "mainTextureOffset"},
+             "a material");
     auto m = std::make_shared<Material>();
     m->name = std::move(name);
     for (const auto& [key, value] : j.items()) {
@@ -159,6 +161,10 @@ std::shared_ptr<Material> MaterialFromObject(const json& j, AssetLoadContext& ct
             m->color = *c;
         } else if (key == "mainTexture") {
             if (!value.is_null()) m->mainTexture = ctx.Load<Texture>(value, {});
+        } else if (key == "mainTextureScale" || key == "mainTextureOffset") {
+            const auto v = jv::Vec2(value);
+            if (!v) ctx.Fail(std::string(jv::kExpectVec2) + ", got " + jv::Describe(value));
+            (key == "mainTextureScale" ? m->mainTextureScale : m->mainTextureOffset) = *v;
         } else {
             if (!value.is_object()) ctx.Fail("expected an object of {\"_Property\": value}, got " + jv::Describe(value));
             for (const auto& [prop, pv] : value.items()) {

@@ -1,6 +1,6 @@
 #include "engine/scene/SceneLoader.h"
 
-#include "core/Log.h"
+#include "core/Notice.h"
 #include "engine/Scene.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/SceneBuilder.h"
@@ -67,7 +67,7 @@ void PreparedScene::Build(Scene& scene) {
     for (const auto& root : tree_->roots) builder.Create(*root, nullptr);
     builder.ReadFields();
     const auto& problems = context_->problems();
-    for (std::size_t i = before; i < problems.size(); ++i) core::Log::Error(problems[i].ToString());
+    for (std::size_t i = before; i < problems.size(); ++i) core::Notice::Post(problems[i].ToString());
 }
 
 Runtime::SceneBuilder PreparedScene::Builder() {

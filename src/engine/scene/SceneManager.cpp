@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/Log.h"
+#include "core/Notice.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/scene/Resources.h"
@@ -140,7 +140,7 @@ void SceneManager::OnSceneLoaded(Scene&) {
 void SceneManager::Fail(AsyncOperation& op, std::string error) {
     op.failed_ = true;
     op.error_ = std::move(error);
-    core::Log::Error("Scene load of build index " + std::to_string(op.buildIndex_) + " failed; the current scene goes on:\n" +
+    core::Notice::Post("Scene load of build index " + std::to_string(op.buildIndex_) + " failed; the current scene goes on:\n" +
                      op.error_);
 }
 
