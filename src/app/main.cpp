@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/Clock.h"
+#include "core/Notice.h"
 #include "engine/Runtime.h"
 #include "core/Random.h"
 #include "engine/Time.h"
@@ -33,6 +34,7 @@
 #include "app/Recorder.h"
 #include "app/Recording.h"
 #include "app/Replayer.h"
+#include "app/SceneWatcher.h"
 #include "app/CareerPool.h"
 #include "app/Simulator.h"
 #include "app/Version.h"
@@ -48,6 +50,8 @@ struct SimCommand {
     std::string autopilot = "seek";
     std::string dataDir;
     std::string trace;
+    int scene = 0;
+    int level = 0;
     std::string record;
     int players = 1;
     int jobs = arena::CareerPool::AvailableCores();
@@ -75,9 +79,12 @@ struct SimCommand {
                 "none|wander|seek"))
             ->capture_default_str();
         sim->add_option("--data-dir", dataDir, "where the stored progress lives (default: a new empty store in a temporary folder)");
-        sim->add_option("--scene", options.scene, "build index of the first scene")
-            ->check(arena::WholeNumber(0, arena::kIntMax))
-            ->capture_default_str();
+        sim->add_option("--scene", scene, "build index of the first scene (default: the scene of --level, else 0)")
+            ->check(arena::WholeNumber(0, arena::kIntMax));
+        sim->add_option("--level", level, "store this level (0-based) before the first round")
+            ->check(arena::WholeNumber(0, arena::kIntMax));
+        sim->add_flag("--level-loop", options.levelLoop,
+                      "store the level and scene loops on, so every round replays the same level in the same scene");
         sim->add_option("--trace", trace, "write every gameplay event to FILE, one JSON object per line");
         sim->add_option("--record", record, "record the run to FILE (seed, settings, frame times, input) for arena replay");
         sim->add_option("--max-frames", options.maxFrames, "frames a round may take before the run is aborted")
@@ -93,7 +100,9 @@ struct SimCommand {
         return sim;
     }
 
-    int Run(const std::string& assetsDir) {
+    int Run(const std::string& assetsDir, const CLI::App& sim) {
+        if (sim.count("--scene") > 0) options.scene = scene;
+        if (sim.count("--level") > 0) options.level = level;
         const auto size = arena::ParseScreenSize(screen);
         options.screenWidth = size->first;
         options.screenHeight = size->second;
@@ -271,6 +280,8 @@ int main(int argc, char** argv) {
     app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek");
     app.add_option("--seed", seed, "seeds the game's shared random generator")->check(arena::Seed())->capture_default_str();
     app.add_option("--data-dir", dataDir, "where the stored progress lives (default: $XDG_DATA_HOME/arena)");
+    bool watch = false;
+    app.add_flag("--watch", watch, "reload the scene when its file or a template changes on disk (a broken file keeps the old scene and says why)");
     std::string record;
     app.add_option("--record", record, "record the round to FILE (seed, settings, frame times, input) for arena replay");
     std::string assetsDir;
@@ -299,7 +310,7 @@ int main(int argc, char** argv) {
         return e.get_exit_code() == 0 ? 0 : 2;
     }
 
-    if (*sim) return simCommand.Run(assetsDir);
+    if (*sim) return simCommand.Run(assetsDir, *sim);
     if (*docs) return docsCommand.Run();
     if (*replay) return replayCommand.Run(assetsDir);
 
@@ -322,6 +333,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "arena: --autopilot must be none, wander or seek, not '%s'\n", autopilot.c_str());
             return 2;
         }
+    }
+    if (watch && !record.empty()) {
+        std::fprintf(stderr, "arena: --watch and --record do not go together: a reloaded file would not be in the recording\n");
+        return 2;
     }
     window.screenshotPath = screenshot;
     window.screenshotFrames = frames;
@@ -347,7 +362,21 @@ int main(int argc, char** argv) {
                 game.SetInputSource(&recorder->input());
             }
             game.LoadScene(0);
+            std::unique_ptr<arena::SceneWatcher> watcher;
+            if (watch) {
+                // A refused edit is a notice on top of the game (and on stderr) until the next
+                // reload takes it away.
+                watcher = std::make_unique<arena::SceneWatcher>(game, [](const std::string& text, bool problem) {
+                    if (problem) {
+                        core::Notice::Post(text);
+                    } else {
+                        core::Notice::Clear();
+                        std::fprintf(stderr, "arena --watch: %s\n", text.c_str());
+                    }
+                });
+            }
             const int status = windowed.Run([&] {
+                if (watcher) watcher->Poll();
                 if (screenshot.empty()) {
                     frameClock.Set(windowed.clock().Now());
                 } else {

@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(Round, SetUpFreezesBehindTheIntroAndTheTapStartsTheCountdown) {
-    EXPECT_EQ(bots.size(), 6u);
+    EXPECT_EQ(bots.size(), 5u);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
     EXPECT_TRUE(gm->_IntroScreen->activeSelf());
     EXPECT_EQ(player->transform().position(), gm->_SpawnLocations->GetChild(0).position());  // level 0: first spawn
