@@ -170,17 +170,15 @@ TEST_P(Screens, IntroSaysHowToPlayAndTheWinEndScreenReadsWell) {
     EXPECT_GT(Share(BoxOf("Canvas/EndScreen/Win"), bannerGreen), 0.4);
 
     // Every row's stars: a gold star and a white figure on a dark chip, whatever the row's colour.
-    int rows = 0;
-    for (int i = 1; i <= 7; ++i) {
+    const engine::Transform& rowsObject = At("Canvas/EndScreen/Rows").transform();
+    ASSERT_GT(rowsObject.childCount(), 1);
+    for (int i = 1; i <= rowsObject.childCount(); ++i) {
         const std::string row = "Canvas/EndScreen/Rows/Row" + std::to_string(i);
-        if (!At(row).activeInHierarchy()) continue;
-        ++rows;
         EXPECT_TRUE(HasText(BoxOf(row + "/Stars/Count"))) << row << ": the star figure is not readable";
         EXPECT_GT(Share(BoxOf(row + "/Stars/Icon"), [](int r, int g, int b) { return r > 200 && g > 160 && b < r - 60; }), 0.2)
             << row << ": no star";
         EXPECT_TRUE(HasText(BoxOf(row + "/Kills/Count"))) << row << ": the kill figure is not readable";
     }
-    EXPECT_EQ(rows, 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Screens,

@@ -16,7 +16,7 @@ def board_row(name, y, active=True):
 
 def end_row(i):
     row = f"Canvas/EndScreen/Rows/Row{i + 1}"
-    return ui(f"Row{i + 1}", (0.5, 1), (0.5, 1), pos=(0, -70 - i * 105), size=(900, 92),
+    return ui(f"Row{i + 1}", (0.5, 1), (0.5, 1), pos=(0, -66 - i * 105), size=(900, 92),
               components=[image("#455a64cc"),
                           comp("Label", _LabelImg=row, _PositionText=f"{row}/Place", _NickText=f"{row}/Nick",
                                _StarsText=f"{row}/Stars/Count", _KillsText=f"{row}/Kills/Count",
@@ -50,6 +50,7 @@ def canvas(layout):
                   children=[ui("Text", (0, 0), (1, 1), components=[text(label, 72)])] +
                   ([celebration.reward_effect("Canvas/EndScreen/Score/Coin")] if name == "Win" else []),
                   active=False)
+    rows = min(7, layout["bots"] + 1)
     hideable = ["Canvas/KillCounterAndTimer/Kills", "Canvas/KillCounterAndTimer/Level",
                 "Canvas/KillCounterAndTimer/Progress", "Canvas/Arrows", "Canvas/PointsTexts", "Canvas/InfoBanner"]
     return obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=1),
@@ -96,8 +97,9 @@ def canvas(layout):
         # Light over the top (the confetti of a win shows through), dark behind the rows.
         ui("EndScreen", (0, 0), (1, 1), components=[image("#00000040"), comp("FinalLeaderBoard")], children=[
             ui("Title", (0.5, 1), (0.5, 1), pos=(0, -72), size=(520, 90), components=[text("Results", 60)]),
-            ui("Rows", (0.5, 1), (0.5, 1), pos=(0, END_ROWS_TOP), size=(960, 800), pivot=(0.5, 1),
-               components=[image("#263238e6")], children=[end_row(i) for i in range(7)]),
+            # One row per character of the scene, at most seven.
+            ui("Rows", (0.5, 1), (0.5, 1), pos=(0, END_ROWS_TOP), size=(960, 30 + 105 * rows), pivot=(0.5, 1),
+               components=[image("#263238e6")], children=[end_row(i) for i in range(rows)]),
             banner("Win", "You win!", "#43a047",
                    [comp("ShowTogether", _Objects=["Main Camera/Confetti"])]),
             banner("TimeOut", "Time is up", "#fb8c00"),
