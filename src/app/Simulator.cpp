@@ -17,6 +17,7 @@
 #include "characters/EnemyManager.h"
 #include "core/Clock.h"
 #include "core/Random.h"
+#include "core/Services.h"
 #include "engine/GameObject.h"
 #include "engine/RuntimeSystem.h"
 #include "engine/Time.h"
@@ -158,8 +159,10 @@ Simulator::Simulator(SimOptions options, std::ostream& out) : options_(std::move
     try {
         assets = engine::LocateAssets(options_.assets);
         const int count = static_cast<int>(engine::BuildList::Load(assets).scenes.size());
-        if (options_.scene < 0 || options_.scene >= count) {
-            std::string message = "--scene " + std::to_string(options_.scene) + " is outside the build list (";
+        if (options_.level && *options_.level < 0) throw SimOptionError("--level must be at least 0");
+        if (!options_.scene) options_.scene = options_.level && count > 0 ? *options_.level / 4 % count : 0;
+        if (*options_.scene < 0 || *options_.scene >= count) {
+            std::string message = "--scene " + std::to_string(*options_.scene) + " is outside the build list (";
             message += count == 0 ? std::string("which is empty") : "0 to " + std::to_string(count - 1);
             message += ")";
             throw SimOptionError(message);
@@ -205,6 +208,23 @@ Simulator::~Simulator() {
     }
 }
 
+// Written straight to the settings store before the first scene loads, as a player's earlier
+// rounds would have left them.
+void Simulator::StoreStartingProgress() const {
+    core::KeyValueStore& store = core::Services::Store();
+    if (options_.level) {
+        store.SetInt("level", *options_.level);
+        store.SetInt("scene", *options_.scene);  // the next button then loads the scene played
+    }
+    if (options_.levelLoop) {
+        // A won round at a level that is a multiple of 4 moves the scene on even while the
+        // level loop holds the level; the scene loop keeps it.
+        store.SetInt("lvlLoop", 1);
+        store.SetInt("sceneLoop", 1);
+        if (!options_.level) store.SetInt("scene", *options_.scene);
+    }
+}
+
 int Simulator::Run() {
     if (ran_) throw std::logic_error("Simulator::Run is called once");
     ran_ = true;
@@ -226,6 +246,7 @@ int Simulator::Run() {
     s.game->SetInputSource(&s.input);
     s.game->runtime().AddSystem(s.watch);
     engine::Runtime& runtime = s.game->runtime();
+    StoreStartingProgress();  // before a recorder takes the stored settings
     std::unique_ptr<Recorder> recorder;
     if (!options_.record.empty()) {
         JsonLine asked;
@@ -236,7 +257,7 @@ int Simulator::Run() {
             .Int("maxFrames", options_.maxFrames);
         std::string optionsJson = asked.End();
         optionsJson.pop_back();
-        recorder = std::make_unique<Recorder>(options_.record, Recorder::Start{"sim", options_.seed, options_.scene, optionsJson});
+        recorder = std::make_unique<Recorder>(options_.record, Recorder::Start{"sim", options_.seed, *options_.scene, optionsJson});
         recorder->SetSource(&s.input);
         s.game->SetInputSource(&recorder->input());
     }
@@ -244,7 +265,7 @@ int Simulator::Run() {
     const auto wallStart = std::chrono::steady_clock::now();
     const double gameStart = engine::Time::timeAsDouble();
     if (trace_) trace_->SetFrame(frame_);
-    s.game->LoadScene(options_.scene);
+    s.game->LoadScene(*options_.scene);
     if (!round_) throw std::runtime_error("the first scene did not load");
     if (trace_) {
         // The first lines are written by now: a trace that cannot be written (a full disk,

@@ -27,7 +27,11 @@ struct SimOptions {
     int screenHeight = 1920;
     AutopilotMode autopilot = AutopilotMode::Seek;
     std::filesystem::path dataDir;  ///< empty: a new empty store in a temporary folder
-    int scene = 0;                  ///< build index of the first scene
+    /// Build index of the first scene; by default the stored level's scene when --level is
+    /// given (level / 4 modulo the build list, as won rounds move it), else 0.
+    std::optional<int> scene;
+    std::optional<int> level;       ///< stored as the level before the first round
+    bool levelLoop = false;         ///< stores the level and scene loops on: every round replays one level and scene
     std::filesystem::path trace;    ///< empty: no trace
     std::filesystem::path record;   ///< empty: no recording (see Recording)
     int maxFrames = 20000;          ///< per round, from its scene load to the next button
@@ -105,6 +109,7 @@ private:
     void OnGameplayEvent(std::string_view kind, std::span<const engine::GameplayField> fields) override;
     void BeginRound();
     /// Input for the frame about to run.
+    void StoreStartingProgress() const;
     void PlanInput();
     /// Looks at the scene after a frame; true once the round's next button was pressed.
     bool Observe();

@@ -48,6 +48,8 @@ struct SimCommand {
     std::string autopilot = "seek";
     std::string dataDir;
     std::string trace;
+    int scene = 0;
+    int level = 0;
     std::string record;
     int players = 1;
     int jobs = arena::CareerPool::AvailableCores();
@@ -75,9 +77,12 @@ struct SimCommand {
                 "none|wander|seek"))
             ->capture_default_str();
         sim->add_option("--data-dir", dataDir, "where the stored progress lives (default: a new empty store in a temporary folder)");
-        sim->add_option("--scene", options.scene, "build index of the first scene")
-            ->check(arena::WholeNumber(0, arena::kIntMax))
-            ->capture_default_str();
+        sim->add_option("--scene", scene, "build index of the first scene (default: the scene of --level, else 0)")
+            ->check(arena::WholeNumber(0, arena::kIntMax));
+        sim->add_option("--level", level, "store this level (0-based) before the first round")
+            ->check(arena::WholeNumber(0, arena::kIntMax));
+        sim->add_flag("--level-loop", options.levelLoop,
+                      "store the level and scene loops on, so every round replays the same level in the same scene");
         sim->add_option("--trace", trace, "write every gameplay event to FILE, one JSON object per line");
         sim->add_option("--record", record, "record the run to FILE (seed, settings, frame times, input) for arena replay");
         sim->add_option("--max-frames", options.maxFrames, "frames a round may take before the run is aborted")
@@ -93,7 +98,9 @@ struct SimCommand {
         return sim;
     }
 
-    int Run(const std::string& assetsDir) {
+    int Run(const std::string& assetsDir, const CLI::App& sim) {
+        if (sim.count("--scene") > 0) options.scene = scene;
+        if (sim.count("--level") > 0) options.level = level;
         const auto size = arena::ParseScreenSize(screen);
         options.screenWidth = size->first;
         options.screenHeight = size->second;
@@ -299,7 +306,7 @@ int main(int argc, char** argv) {
         return e.get_exit_code() == 0 ? 0 : 2;
     }
 
-    if (*sim) return simCommand.Run(assetsDir);
+    if (*sim) return simCommand.Run(assetsDir, *sim);
     if (*docs) return docsCommand.Run();
     if (*replay) return replayCommand.Run(assetsDir);
 

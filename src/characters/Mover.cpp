@@ -87,13 +87,21 @@ void Mover::OnMoveContinues(float angle, float magnitude) {
     }
     float p = 0.0f, r = 0.0f;
     LeanFor(_anlge, o, p, r);
-    _model->transform().SetLocalRotation(core::Quat::Euler(p * _magnitude, 0.0f, r * _magnitude));
+    // The angle is a world heading, so the lean is a world tilt: applied on top of the
+    // character's own rotation, it tips the model toward its travel even when the character
+    // sits inside the turned map (bots), and keeps the model's heading. For an unturned
+    // character this is the plain local lean.
+    engine::Transform& model = _model->transform();
+    const core::Quat tilt = core::Quat::Euler(p * _magnitude, 0.0f, r * _magnitude);
+    const core::Quat character = model.parent() != nullptr ? model.parent()->rotation() : core::Quat::Identity();
+    model.SetRotation(tilt * character * initRotation);
 }
 
 void Mover::OnMoveCompleted() {
     _magnitude = 0.0f;
     _move = false;
-    if (_model != nullptr) _model->transform().SetRotation(initRotation);
+    // Upright again in the character's own frame, so a bot in the turned map keeps its heading.
+    if (_model != nullptr) _model->transform().SetLocalRotation(initRotation);
 }
 
 void Mover::ExtraStop() {

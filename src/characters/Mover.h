@@ -13,7 +13,8 @@ enum class ForceMode;
 namespace arena {
 
 /// Turns steering commands (angle in degrees, 0 = +x, 90 = +z; magnitude 0..1) into pushes of
-/// the character's rigid body, and leans the model (child 1) into the direction of travel.
+/// the character's rigid body, and leans the model (child 1) into the direction of travel
+/// (a tilt in the world, so it reads the same under every heading of the map).
 class Mover : public engine::Component {
 public:
     float _speed = 10.0f;  ///< world units per second at full magnitude, and the body's speed cap

@@ -46,7 +46,8 @@ engine::Routine TextPopperWorldCanvas::FireAfterDelay(float delay, int val) {
     if (_cam == nullptr) _cam = engine::Camera::main();
     if (_cam == nullptr || _playerTrans == nullptr || _textPool == nullptr) co_return;
     const core::Vec3 screen = _cam->WorldToScreenPoint(_playerTrans->position());
-    engine::GameObject* spawned = _textPool->Spawn({screen.x, screen.y + _yOffset, 0.0f});
+    const core::Vec2 stacked = StackOffset(ShowingTexts());
+    engine::GameObject* spawned = _textPool->Spawn({screen.x + stacked.x, screen.y + _yOffset + stacked.y, 0.0f});
     if (spawned == nullptr || spawned->transform().childCount() == 0) co_return;
     _text = spawned->transform().GetChild(0).gameObject().GetComponent<engine::Text>();
     if (_text == nullptr) co_return;
@@ -54,6 +55,21 @@ engine::Routine TextPopperWorldCanvas::FireAfterDelay(float delay, int val) {
     buffer[0] = '+';
     const auto end = std::to_chars(buffer + 1, buffer + sizeof buffer, val).ptr;
     _text->SetText(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+int TextPopperWorldCanvas::ShowingTexts() const {
+    int showing = 0;
+    for (const engine::GameObject* copy : _textPool->copies()) showing += copy->activeInHierarchy() ? 1 : 0;
+    return showing;
+}
+
+core::Vec2 TextPopperWorldCanvas::StackOffset(int showing) {
+    // Texts that pop while others still show would land on one spot and smear into each
+    // other: each further one sits a little higher and to alternate sides, four steps and
+    // then round again. The first of a burst sits exactly above the player.
+    const float step = 0.023f * static_cast<float>(engine::Screen::height());  // about a text's half height
+    constexpr float kSideways[3] = {0.0f, 1.6f, -1.6f};
+    return {kSideways[showing % 3] * step, static_cast<float>(showing % 4) * step};
 }
 
 void TextPopperWorldCanvasTextDeactivator::OnAnimationComplete() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Vec2.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -27,6 +28,10 @@ public:
 
 private:
     engine::Routine FireAfterDelay(float delay, int val);
+    /// Points texts of the pool on screen now.
+    int ShowingTexts() const;
+    /// Screen pixels by which a text is moved when `showing` others are still on screen.
+    static core::Vec2 StackOffset(int showing);
 
     Pool* _textPool = nullptr;
     engine::Transform* _playerTrans = nullptr;

@@ -3,7 +3,7 @@
 //   2. Frame: target, camera passes, present
 //   3. Camera pass: clear, sorting, opaque, sky, shadows, transparent
 //   4. Drawables: meshes, sprites, 3D text, particles, blob shadows
-//   5. Screen canvases: images and texts
+//   5. Overlay: the notice over everything (the screen canvases are GlCanvasPass)
 //   6. Read-back and screenshots
 #include "platform/GlRenderer.h"
 
@@ -27,11 +27,8 @@
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "platform/FontAtlas.h"
+#include "platform/GlCanvasPass.h"
 #include "platform/GlFrameTarget.h"
 #include "platform/GlMath.h"
 #include "platform/GlMeshCache.h"
@@ -76,13 +73,6 @@ Rgba FirstColor(const engine::Material& m, std::initializer_list<std::string_vie
 
 Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
-/// (x, y) fractions of a box for an anchor: 0 left / bottom, 1 right / top.
-void AnchorFractions(engine::TextAnchor a, float& x, float& y) {
-    const int i = static_cast<int>(a);
-    x = static_cast<float>(i % 3) * 0.5f;
-    y = 1.0f - static_cast<float>(i / 3) * 0.5f;
-}
-
 /// A blend factor as materials number them (0 zero, 1 one, 5 source alpha, 10 one minus
 /// source alpha, and the rest of the usual list).
 GLenum BlendFactor(int factor) {
@@ -118,6 +108,7 @@ struct GlRenderer::State {
 
     std::unique_ptr<gl::GlMeshPass> meshPass;
     std::unique_ptr<gl::GlSkyPass> sky;
+    std::unique_ptr<gl::GlCanvasPass> canvases;
 
     std::unique_ptr<gl::GlFrameTarget> target;
     std::unique_ptr<gl::GlMeshCache> meshes;
@@ -162,10 +153,7 @@ struct GlRenderer::State {
     void DrawTextMesh(const Ref& ref);
     void DrawParticles(const Ref& ref);
     void DrawShadows();
-    void DrawCanvases();
     void DrawNotice();
-    void DrawImage(const engine::Image& image, const engine::RectTransform& rt);
-    void DrawText(const engine::Text& text, const engine::RectTransform& rt);
     int ShadowRootOf(const engine::Transform& t);
 };
 
@@ -194,6 +182,8 @@ GlRenderer::GlRenderer(const RendererOptions& options) : s_(std::make_unique<Sta
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    s.canvases = std::make_unique<gl::GlCanvasPass>(*s.quads, *s.textures, *s.font, s.fontTexture);
 
     s.refs.reserve(1024);
     s.order.reserve(1024);
@@ -252,7 +242,8 @@ void GlRenderer::Render() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (const engine::CameraPass& pass : s.list.cameras) s.DrawCameraPass(pass);
-    s.DrawCanvases();
+    s.stats.graphics = s.canvases->Draw(s.list, static_cast<float>(s.target->width()),
+                                        static_cast<float>(s.target->height()));
     s.DrawNotice();
 
     s.target->Present();
@@ -532,9 +523,9 @@ void GlRenderer::State::DrawTextMesh(const Ref& ref) {
     TextBox box;
     box.em = lineHeight / font->lineHeight(face);
     box.lineAdvance = lineHeight * tm.lineSpacing;
-    AnchorFractions(tm.anchor, box.anchorX, box.anchorY);
+    engine::AnchorFractions(tm.anchor, box.anchorX, box.anchorY);
     float alignY = 0.0f;
-    AnchorFractions(tm.alignment, box.alignX, alignY);
+    engine::AnchorFractions(tm.alignment, box.alignX, alignY);
     Rgba color = tm.color;
     if (tm.sharedMaterial()) color = color * tm.sharedMaterial()->color;
     const Mat4& m = ref.world;
@@ -589,52 +580,7 @@ void GlRenderer::State::DrawShadows() {
     }
 }
 
-// ---- 5. Screen canvases --------------------------------------------------------------------
-
-namespace {
-
-/// A UI element's local-to-screen mapping: p = origin + ex * x + ey * y (pixels).
-struct Affine2 {
-    Vec3 origin, ex, ey;
-    Vec3 operator()(float x, float y) const { return origin + ex * x + ey * y; }
-};
-
-Affine2 ElementAffine(const engine::Transform& t) {
-    const Vec3 o = t.TransformPoint({0, 0, 0});
-    Affine2 a{o, t.TransformPoint({1, 0, 0}) - o, t.TransformPoint({0, 1, 0}) - o};
-    a.origin.z = a.ex.z = a.ey.z = 0.0f;  // screen canvases are flat
-    return a;
-}
-
-}  // namespace
-
-void GlRenderer::State::DrawCanvases() {
-    if (list.canvases.empty()) return;
-    const float w = static_cast<float>(target->width()), h = static_cast<float>(target->height());
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);  // y-up pixels keep winding, but mirrored elements would not
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    quads->SetViewProjection(gl::ScreenOrtho(w, h));
-    for (const engine::CanvasPass& pass : list.canvases) {
-        for (std::uint32_t i = pass.first; i < pass.first + pass.count; ++i) {
-            const engine::Graphic* g = list.graphics[i];
-            const auto* rt = g->GetComponent<engine::RectTransform>();
-            if (rt == nullptr || g->color().a <= 0.0f) continue;
-            if (const auto* image = dynamic_cast<const engine::Image*>(g)) {
-                DrawImage(*image, *rt);
-            } else if (const auto* text = dynamic_cast<const engine::Text*>(g)) {
-                DrawText(*text, *rt);
-            } else {
-                continue;
-            }
-            ++stats.graphics;
-        }
-    }
-    quads->Flush();
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-}
+// ---- 5. Overlay -----------------------------------------------------------------------------
 
 void GlRenderer::State::DrawNotice() {
     if (notice.Idle()) return;
@@ -648,89 +594,6 @@ void GlRenderer::State::DrawNotice() {
     quads->Flush();
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
-}
-
-void GlRenderer::State::DrawImage(const engine::Image& image, const engine::RectTransform& rt) {
-    const engine::Rect r = rt.rect();
-    float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-    float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
-    GLuint tex = textures->white();
-    if (image.sprite && image.sprite->texture && image.sprite->texture->width > 0 && image.sprite->texture->height > 0) {
-        const engine::Sprite& sp = *image.sprite;
-        const float tw = static_cast<float>(sp.texture->width), th = static_cast<float>(sp.texture->height);
-        const float sw = sp.width > 0.0f ? sp.width : tw, sh = sp.height > 0.0f ? sp.height : th;
-        u0 = sp.x / tw;
-        v0 = sp.y / th;
-        u1 = (sp.x + sw) / tw;
-        v1 = (sp.y + sh) / th;
-        tex = textures->Get(sp.texture);
-        if (image.preserveAspect && sw > 0.0f && sh > 0.0f && r.width > 0.0f && r.height > 0.0f) {
-            // Shrink one side to the sprite's aspect, keeping the pivot's point in place.
-            const float spriteAspect = sw / sh;
-            const core::Vec2 pivot = rt.pivot();
-            if (r.width / r.height > spriteAspect) {
-                const float nw = r.height * spriteAspect;
-                x0 = r.x + (r.width - nw) * pivot.x;
-                x1 = x0 + nw;
-            } else {
-                const float nh = r.width / spriteAspect;
-                y0 = r.y + (r.height - nh) * pivot.y;
-                y1 = y0 + nh;
-            }
-        }
-    }
-    if (image.type == engine::Image::Type::Filled) {
-        const float f = image.fillAmount();
-        if (f <= 0.0f) return;
-        if (image.fillMethod == engine::Image::FillMethod::Horizontal) {
-            if (image.fillOrigin == 1) {
-                x0 = x1 - (x1 - x0) * f;
-                u0 = u1 - (u1 - u0) * f;
-            } else {
-                x1 = x0 + (x1 - x0) * f;
-                u1 = u0 + (u1 - u0) * f;
-            }
-        } else {
-            if (image.fillOrigin == 1) {
-                y0 = y1 - (y1 - y0) * f;
-                v0 = v1 - (v1 - v0) * f;
-            } else {
-                y1 = y0 + (y1 - y0) * f;
-                v1 = v0 + (v1 - v0) * f;
-            }
-        }
-    }
-    const Affine2 a = ElementAffine(rt.transform());
-    quads->SetState(QuadShade::Texture, tex);
-    quads->Quad(a(x0, y0), a(x1, y0), a(x1, y1), a(x0, y1), u0, v0, u1, v1, image.color());
-}
-
-void GlRenderer::State::DrawText(const engine::Text& text, const engine::RectTransform& rt) {
-    if (text.text().empty() || text.fontSize <= 0) return;
-    const bool bold = text.fontStyle == engine::Text::FontStyle::Bold ||
-                      text.fontStyle == engine::Text::FontStyle::BoldAndItalic ||
-                      text.font.find("Bold") != std::string::npos;
-    const FontAtlas::Face face = bold ? FontAtlas::kBold : FontAtlas::kRegular;
-    const engine::Rect r = rt.rect();
-    TextBox box;
-    box.em = static_cast<float>(text.fontSize);
-    box.lineAdvance = box.em * font->lineHeight(face) * text.lineSpacing;
-    box.x = r.x;
-    box.y = r.y;
-    box.width = r.width;
-    box.height = r.height;
-    box.wrap = true;
-    AnchorFractions(text.alignment, box.anchorX, box.anchorY);
-    box.alignX = box.anchorX;
-    const Affine2 a = ElementAffine(rt.transform());
-    const Rgba color = text.color();
-    quads->SetState(QuadShade::Text, fontTexture);
-    font->Layout(face, text.text(), box, [&](const FontAtlas::Glyph& g, float x, float y) {
-        const float x0 = x + g.x0 * box.em, x1 = x + g.x1 * box.em;
-        const float y0 = y + g.y0 * box.em, y1 = y + g.y1 * box.em;
-        quads->Quad(a(x0, y0), a(x1, y0), a(x1, y1), a(x0, y1), {g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}, {g.u0, g.v0},
-                    color);
-    });
 }
 
 // ---- 6. Read-back and screenshots ----------------------------------------------------------

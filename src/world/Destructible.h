@@ -19,6 +19,11 @@ namespace arena {
 /// after 3 s and the prop disappears 2 s later.
 class Destructible : public engine::Component {
 public:
+    /// Factor on the explosion strength, |hitter|. The hitter is the prop's own position, so
+    /// a prop near the map's centre would barely move its fragments: the scenes set this per
+    /// prop to make them fly apart wherever it stands.
+    float _powerMultiplier = 1.0f;
+
     void Awake();
     /// `hitPoint` is the explosion's centre; |hitter| is its strength.
     void BreakDown(core::Vec3 hitPoint, core::Vec3 hitter);
@@ -27,6 +32,8 @@ public:
 
     /// Scene layout rules, checked by `arena check`.
     void Validate(engine::ValidationContext& check) const;
+    template <class V> static void Fields(V& v) { v("_powerMultiplier", &Destructible::_powerMultiplier); }
+
 private:
     engine::Routine DisableColliderOnParts();
     engine::Routine DisableAfterDelay();
@@ -41,7 +48,6 @@ private:
     const int _disableObjectDelay = 2;
     bool _destructing = false;
     const float _radius = 5.0f;
-    const float _powerMultiplier = 1.0f;
 };
 
 /// Gives every fragment (child of `fake`) a rigid body and a convex mesh collider where the

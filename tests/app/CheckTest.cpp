@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "scenes/S.json: /: malformed JSON: values nest deeper than 256 levels"},
         BadFiles{"MoreBotsThanNames", {{"scenes/S.json", Bots(29)}},
                  "scenes/S.json: /objects/1/components/0/_EnemiesTrans: 29 bots but 28 names: Not enough names for bots"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ArenaCheck, TwentyEightBotsHaveTheirNames) {
     arena::RegisterGameComponents();

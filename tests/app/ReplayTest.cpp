@@ -177,7 +177,7 @@ TEST_P(ReplayHandEdit, DivergesAtTheEditedFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replay, ReplayHandEdit, testing::ValuesIn(kHandEdits),
-                         [](const testing::TestParamInfo<HandEdit>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<HandEdit>& testInfo) { return std::string(testInfo.param.name); });
 
 // A file that cannot be replayed: what to do to it, and what the error must name.
 struct BadFile {
@@ -244,7 +244,7 @@ TEST_P(ReplayBadFile, IsAClearErrorNamingTheFrameOrField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replay, ReplayBadFile, testing::ValuesIn(kBadFiles),
-                         [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadFile>& testInfo) { return std::string(testInfo.param.name); });
 
 // The command's exit statuses: 0 the same, 1 diverged (with the frame), 2 unusable.
 TEST(Replay, TheCommandExitsZeroSameOneDivergedTwoUnusable) {

@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(Round, SetUpFreezesBehindTheIntroAndTheTapStartsTheCountdown) {
-    EXPECT_EQ(bots.size(), 6u);
+    EXPECT_EQ(bots.size(), 5u);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
     EXPECT_TRUE(gm->_IntroScreen->activeSelf());
     EXPECT_EQ(player->transform().position(), gm->_SpawnLocations->GetChild(0).position());  // level 0: first spawn
@@ -236,6 +236,6 @@ TEST_P(RoundWithStoredScene, ThatDoesNotLoadReloadsTheSceneInPlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Round, RoundWithStoredScene, ::testing::Values(9, -1),
-                         [](const auto& info) { return info.param < 0 ? std::string("Minus1") : std::to_string(info.param); });
+                         [](const auto& testInfo) { return testInfo.param < 0 ? std::string("Minus1") : std::to_string(testInfo.param); });
 
 }  // namespace

@@ -247,9 +247,10 @@ const BadOption kBadOptions[] = {
     {"ScreenWithoutHeight", "--screen 1080", "--screen: must be WIDTHxHEIGHT"},
     {"ScreenZeroWide", "--screen 0x1920", "--screen"},
     {"AutopilotUnknown", "--autopilot fly", "must be none, wander or seek"},
-    {"SceneOutsideTheBuildList", "--scene 2", "--scene 2 is outside the build list (0 to 1)"},
+    {"SceneOutsideTheBuildList", "--scene 6", "--scene 6 is outside the build list (0 to 5)"},
     {"SceneNegative", "--scene -1", "--scene"},
     {"MaxFramesZero", "--max-frames 0", "--max-frames"},
+    {"LevelNegative", "--level -1", "--level: must be a whole number from 0"},
     {"PlayersZero", "--players 0", "--players: must be a whole number from 1 to 2147483647, not '0'"},
     {"JobsBeyondTheLimit", "--jobs 100000 --players 2", "--jobs: must be a whole number from 1 to 1024"},
     {"JobsZero", "--jobs 0 --players 2", "--jobs"},
@@ -261,7 +262,7 @@ const BadOption kBadOptions[] = {
     {"TraceIsAFolder", "--trace DIR", "cannot write the trace file"},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimBadOptions, testing::ValuesIn(kBadOptions),
-                         [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadOption>& testInfo) { return std::string(testInfo.param.name); });
 
 // The window's own options are refused the same way, before any window opens.
 class WindowBadOptions : public testing::TestWithParam<BadOption> {};
@@ -279,7 +280,7 @@ const BadOption kWindowBadOptions[] = {
     {"FramesBeyondAnInt", "--frames 3000000000", "--frames: must be a whole number from 1 to 2147483647"},
 };
 INSTANTIATE_TEST_SUITE_P(Window, WindowBadOptions, testing::ValuesIn(kWindowBadOptions),
-                         [](const testing::TestParamInfo<BadOption>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadOption>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Sim, TheSameOptionsGiveTheSameOutputAndTrace) {
     TempDir dir;
@@ -363,6 +364,7 @@ struct RoundEnd {
     arena::AutopilotMode autopilot;
     std::uint64_t seed;
     int endCode;
+    int scene = 0;
 };
 
 class SimRoundEnds : public testing::TestWithParam<RoundEnd> {};
@@ -372,6 +374,7 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
     arena::SimOptions options;
     options.autopilot = GetParam().autopilot;
     options.seed = GetParam().seed;
+    options.scene = GetParam().scene;
     options.maxFrames = 2500;
     const Simulated s = Simulate(options, dir);
     ASSERT_EQ(s.status, 0);
@@ -404,13 +407,13 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
 }
 
 const RoundEnd kRoundEnds[] = {
-    {"StandingStillRunsOutOfTime", arena::AutopilotMode::None, 1, 1},
-    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 2, 2},
-    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 2, 2},
+    {"StandingStillRunsOutOfTime", arena::AutopilotMode::None, 2, 1},
+    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 2, 2, 5},  // the crowded last scene
+    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 1, 2, 5},
     {"SeekingWins", arena::AutopilotMode::Seek, 1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimRoundEnds, testing::ValuesIn(kRoundEnds),
-                         [](const testing::TestParamInfo<RoundEnd>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RoundEnd>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Sim, AFreshStoreStartsAtLevelZeroAndTheNextButtonAfterAWinOpensLevelOne) {
     TempDir dir;
@@ -457,6 +460,22 @@ TEST(Sim, AFreshStoreStartsAtLevelZeroAndTheNextButtonAfterAWinOpensLevelOne) {
         if (r["e"] == "analytics" && r["op"] == "progression" && r["status"] == "start") starts.push_back(r["name"]);
     }
     EXPECT_EQ(starts, (std::vector<std::string>{"00002", "00002"}));
+}
+
+TEST(Sim, ALevelLoopReplaysTheGivenLevelInItsSceneWhateverTheEnd) {
+    TempDir dir;
+    arena::SimOptions options;
+    options.seed = 2;
+    options.rounds = 3;
+    options.level = 4;  // the first level of scene 1, where a win would move the scene on
+    options.levelLoop = true;
+    const Simulated s = Simulate(options, dir);
+    ASSERT_EQ(s.status, 0);
+    ASSERT_EQ(s.rounds.size(), 3u);
+    for (const json& r : s.rounds) {
+        EXPECT_EQ(r["level"], 4) << r.dump();
+        EXPECT_EQ(r["buildIndex"], 1) << r.dump();
+    }
 }
 
 TEST(Sim, ARoundThatHitsTheFrameLimitIsPrintedAsAbortedAndEndsTheRun) {

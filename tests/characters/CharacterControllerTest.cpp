@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Gains,
                                            GainCase{"BotKillKeepsSurplus", true, 0, 0, 200, 1, 430},
                                            GainCase{"Level5CostsFiveHundred", false, 5, 499, 1, 6, 0},
                                            GainCase{"Level9StillFiveHundred", false, 9, 400, 50, 9, 450}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CharacterTest, RealPointsAddPassedThresholds) {
     player->_Level = 3;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "characters/AI.h"
 #include "characters/Mover.h"
 #include "characters/TouchDragController.h"
 #include "core/Random.h"
 #include "engine/render/Screen.h"
+#include "support/CharacterFactory.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -30,6 +34,43 @@ INSTANTIATE_TEST_SUITE_P(Table, Lean,
                                            LeanCase{-90, -15, 0}, LeanCase{-45, -15, -15}, LeanCase{22.5f, 7.5f, -15},
                                            LeanCase{-135, -15, 15}));
 
+// A bot sits inside the map, which each round turns to one of four headings; the lean must
+// still tip the model toward the world direction of travel, and a stop must keep the heading.
+class LeanUnderHeading : public testing_support::GameFixture, public ::testing::WithParamInterface<float> {};
+
+TEST_P(LeanUnderHeading, TipsTowardTravelAndKeepsTheHeadingOnAStop) {
+    arena::Mover* mover = nullptr;
+    engine::Transform* model = nullptr;
+    Load([&](engine::Scene& s) {
+        engine::GameObject& map = s.CreateObject("Environment");
+        auto& bot = testing_support::MakeCharacter(s, "Bot", false, &map);
+        mover = bot.gameObject().GetComponent<arena::Mover>();
+        model = &bot.transform().GetChild(1);
+        map.transform().SetRotation(core::Quat::Euler(0, GetParam(), 0));
+    });
+    for (float angle : {0.0f, 90.0f, 180.0f, -90.0f, 45.0f}) {
+        mover->OnMoveContinues(angle, 1.0f);
+        const core::Vec3 up = model->up();
+        const core::Vec3 travel = mover->direction();
+        const float tilt = std::asin(std::min(1.0f, core::Vec3::Dot(up, travel))) * 57.29578f;
+        const core::Vec3 side = core::Vec3::Cross(core::Vec3::Up(), travel);
+        EXPECT_GT(tilt, 14.0f) << "angle " << angle;
+        if (angle == 45.0f) {
+            EXPECT_GT(tilt, 20.0f);  // a diagonal pitches and rolls by the limit
+        } else {
+            EXPECT_NEAR(core::Vec3::Dot(up, side), 0.0f, 1e-4f) << "angle " << angle;  // no sideways lean
+        }
+        // The lean tilts, it does not turn: the model faces where the character faces.
+        const core::Vec3 facing = model->forward(), own = model->parent()->forward();
+        EXPECT_GT(core::Vec3::Dot({facing.x, 0, facing.z}, own), 0.9f) << "angle " << angle;
+    }
+    mover->OnMoveCompleted();
+    const core::Quat rest = model->rotation(), own = model->parent()->rotation();
+    EXPECT_NEAR(std::abs(core::Quat::Dot(rest, own)), 1.0f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, LeanUnderHeading, ::testing::Values(0.0f, 90.0f, 180.0f, 270.0f));
+
 struct DragCase {
     const char* name;
     core::Vec2 drag;
@@ -54,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Drag,
                          ::testing::Values(DragCase{"Tap", {0, 0}, 0, 0}, DragCase{"HalfLeft", {-96, 0}, 180, 0.5f},
                                            DragCase{"FarDown", {0, -400}, -90, 1}, DragCase{"Up", {0, 50}, 90, 50.0f / 192.0f},
                                            DragCase{"Right", {192, 0}, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct TurnCase {
     const char* name;
@@ -85,6 +126,6 @@ TEST_P(ReverseCourse, TurnsBackWithSpreadAndClamp) {
 INSTANTIATE_TEST_SUITE_P(Table, ReverseCourse,
                          ::testing::Values(TurnCase{"From30", 30, -180, -99}, TurnCase{"From0", 0, 129, 180},
                                            TurnCase{"FromMinus180", -180, -51, 49}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RotationCase{"RollYToMinusX", {0, 0, 90}, {0, 1, 0}, {-1, 0, 0}},
                       // Negative yaw by a turns +x into (cos a, 0, sin a).
                       RotationCase{"NegativeYaw30", {0, -30, 0}, {1, 0, 0}, {0.8660254f, 0, 0.5f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Quat, EulerAppliesZThenXThenY) {
     const Quat q = Quat::Euler(30, 45, 60);
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Folding, EulerFold,
                                            EulerReadBack{"Heading180", {0, 180, 0}, {0, 180, 0}},
                                            EulerReadBack{"Mixed", {30, 45, 60}, {30, 45, 60}},
                                            EulerReadBack{"StraightDown", {90, 30, 0}, {90, 30, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Quat, LookRotationPointsForwardAndKeepsUp) {
     const Quat q = Quat::LookRotation({1, 0, 1}, Vec3::Up());

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"SixtyFramesPerSecond", 1.0 / 60.0, 1.0f, {0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1}},
                       StepCase{"HalfScaleHalvesTheSteps", 0.02, 0.5f, {0, 1, 0, 1, 0, 1}},
                       StepCase{"ScaleZeroNeverSteps", 0.05, 0.0f, std::vector<int>(100, 0)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Time, CapLosesTheExcessAndRealTimeRunsWhileFrozen) {
     testing_support::FrameDriver driver;

@@ -77,6 +77,14 @@ TEST_F(Feedback, GainsInOneFrameAreStaggeredByAHundredthOfASecond) {
     EXPECT_EQ(text->text(), "+20");
     // Raised by 10 % of the 1920-pixel screen above the player's screen position (960 for the origin).
     EXPECT_NEAR(poolComponent->copies()[0]->transform().position().y, 960.0f + 192.0f, 0.5f);
+    // Texts that show together sit apart, so each stays readable.
+    for (int a = 0; a < 3; ++a) {
+        for (int b = a + 1; b < 3; ++b) {
+            const core::Vec3 pa = poolComponent->copies()[a]->transform().position();
+            const core::Vec3 pb = poolComponent->copies()[b]->transform().position();
+            EXPECT_GT(core::Vec3::Distance(pa, pb), 40.0f) << a << " and " << b;
+        }
+    }
 }
 
 TEST_F(Feedback, CountersShowLevelFromOneAndOnlyThePlayersKills) {

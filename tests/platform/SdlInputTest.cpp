@@ -143,7 +143,7 @@ TEST_P(SdlInputFrames, SnapshotsFollowTheEvents) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SdlInputFrames, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SdlInput, ClosingTheWindowQuitOrEscapeAskToQuitAndOtherKeysDoNot) {
     SDL_Event key{};

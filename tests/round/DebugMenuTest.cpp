@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepperCase{"SceneMinusThenPlus", [](auto& m) { m.OnSceneMinus(); m.OnSceneMinus(); m.OnScenePlus(); }, "scene", 3, 2, "3"},
         StepperCase{"LevelPlusFromShownSevenStoresSeven", [](auto& m) { m.OnLevelPlus(); }, "level", 6, 7, "8"},
         StepperCase{"LevelMinusAtTheFirst", [](auto& m) { m.OnLevelMinus(); }, "level", 0, 0, "1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DebugMenu, LevelLoopIsStoredBeforeTheLevel) {
     Open();

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{"SceneLoopKeepsScene", 3, 1, 0, 1, 2, 4, 1, 0},
                       ProgressCase{"OneSceneStaysButRaises", 3, 0, 0, 0, 1, 4, 0, 1},
                       ProgressCase{"StoredSceneAboveCountWraps", 3, 5, 0, 0, 2, 4, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PreferencesTest, OutOfRangeSettersAreIgnoredWithoutEvents) {
     prefs->SetLevel(-1);

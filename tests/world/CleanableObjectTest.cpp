@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CleanedSquare,
                          ::testing::Values(SquareCase{"Corner", {0, 0}, 0, 3, 0, 3},
                                            SquareCase{"RightEdge", {1, 0.5f}, 96, 99, 46, 53},
                                            SquareCase{"Middle", {0.5f, 0.5f}, 46, 53, 46, 53}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Cleanable, ASecondPassOverTheSameSpotCountsNothingButStillUploads) {
     arena::CleanableObject* c = nullptr;
@@ -178,6 +178,6 @@ INSTANTIATE_TEST_SUITE_P(Table, BadSurface,
                          ::testing::Values(BadCase{"DifferentSizes", 64, 64, 32, 64, false, "must be the same size"},
                                            BadCase{"UnreadableDirtyTexture", 64, 64, 64, 64, true,
                                                    "has no readable pixels"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Swipes,
                                            SwipeCase{"Right", {0, 0}, {40, -12}, "Swipe right"},
                                            SwipeCase{"Left", {0, 0}, {-30, 12}, "Swipe left"},
                                            SwipeCase{"DiagonalIsNone", {0, 0}, {20, 20}, nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 class TwoFingers : public world_test::WorldFixture {};
 

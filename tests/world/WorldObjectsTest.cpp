@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PropLayout,
                          ::testing::Values(LayoutCase{"NoCollider", false, true, true, "No main collider on the destructible"},
                                            LayoutCase{"NoTrueModel", true, false, false, "No true model on the destructible"},
                                            LayoutCase{"NoFakeModel", true, true, false, "No fake model on the destructible"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(WorldObjects, PedestrianWalksItsRouteBackAndForthAndIsRunOver) {
     arena::PoorGuy* guy = nullptr;

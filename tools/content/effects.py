@@ -5,16 +5,24 @@ from .output import write
 
 
 def write_templates():
+    # One burst each, pointed up by their pools; at its end an effect switches its own object
+    # off, which hands the copy back to its pool.
     write("templates/GrassFx.json", obj("GrassFx", [comp("ParticleSystem", duration=0.5, looping=False, playOnAwake=True,
                                                          startLifetimeMin=0.3, startLifetimeMax=0.6,
                                                          startSpeedMin=1.5, startSpeedMax=3, startSizeMin=0.08,
                                                          startSizeMax=0.18, startColorMin="#7bc950",
-                                                         startColorMax="#b5e48c")]))
+                                                         startColorMax="#b5e48c", gravityModifier=0.8,
+                                                         rateOverTime=0, burstTimes=[0], burstCounts=[10],
+                                                         shapeAngle=45, shapeRadius=0.3, maxParticles=16,
+                                                         stopAction="Disable")]))
     write("templates/SparkFx.json", obj("SparkFx", [comp("ParticleSystem", duration=0.3, looping=False, playOnAwake=True,
                                                          startLifetimeMin=0.15, startLifetimeMax=0.3,
                                                          startSpeedMin=3, startSpeedMax=6, startSizeMin=0.05,
                                                          startSizeMax=0.12, startColorMin="#ffd166",
-                                                         startColorMax="#ffffff")]))
+                                                         startColorMax="#ffffff", gravityModifier=0.5,
+                                                         rateOverTime=0, burstTimes=[0], burstCounts=[6],
+                                                         shapeAngle=70, shapeRadius=0.1, maxParticles=8,
+                                                         stopAction="Disable")]))
     write("templates/GrassTuft.json", obj("Grass", [comp("BoxCollider", isTrigger=True, center=[0, 0.4, 0],
                                                          size=[0.8, 0.8, 0.8])] +
                                           mesh_renderer({"primitive": "cone", "radius": 0.3, "height": 0.6,

@@ -2,6 +2,7 @@
 // Private to engine/physics: the Bullet side of the physics scene. Nothing outside this folder
 // includes it (Bullet's include path is private to arena_engine).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -66,6 +67,22 @@ struct Pose {
                std::isfinite(rotation.z) && std::isfinite(rotation.w);
     }
 };
+
+inline btTransform ToTransform(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
+
+template <class T> void EraseValue(std::vector<T>& v, const T& value) {
+    v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+/// Takes `record`'s owner out of `list` (order not kept), or null when it is not there.
+template <class R> std::unique_ptr<R> TakeOut(std::vector<std::unique_ptr<R>>& list, const R* record) {
+    const auto it = std::find_if(list.begin(), list.end(), [record](const auto& p) { return p.get() == record; });
+    if (it == list.end()) return nullptr;
+    std::unique_ptr<R> owned = std::move(*it);
+    *it = std::move(list.back());
+    list.pop_back();
+    return owned;
+}
 
 struct BodyRecord;
 

@@ -247,10 +247,10 @@ std::unique_ptr<ObjectNode> Expander::Placement(const json& j, const Place& plac
         if (!it->is_object()) {
             ctx_.Report(op, "expected an object of {\"path in the template\": {changes}}, got " + jv::Describe(*it));
         } else {
-            for (const auto& [path, patch] : it->items()) {
-                const Place pp = op.Child(path);
+            for (const auto& [objectPath, patch] : it->items()) {
+                const Place pp = op.Child(objectPath);
                 std::string error;
-                ObjectNode* target = FindNode(path, root.get(), nullptr, error);
+                ObjectNode* target = FindNode(objectPath, root.get(), nullptr, error);
                 if (target == nullptr) {
                     ctx_.Report(pp, error);
                     continue;

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadController{"TransitionWithoutCondition",
                       "{" PARAMS "," CLIPS "," STATES R"(, "transitions": [ {"from": "Idle", "to": "Pop"} ]})",
                       "transition 0: needs a condition or an exit time"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ControllerLoader, AMissingFileNamesItsPath) {
     try {

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MeshCase{"emptyStatic", {}, {}, false, false, "mesh 'emptyStatic' has no triangles"},
                       MeshCase{"tetra", kTetra, {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3}, false, true,
                                "cannot belong to a rigid body"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PhysicsTest, NonFiniteForcesVelocitiesAndPosesNeverReachTheSimulation) {
     testing_support::LogCapture log;

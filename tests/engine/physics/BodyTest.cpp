@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, ForceModes,
                                            ForceCase{"Acceleration", ForceMode::Acceleration, 0.2f},
                                            ForceCase{"Impulse", ForceMode::Impulse, 5.0f},
                                            ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PhysicsTest, DragScalesVelocityPerStepAfterForcesAndGravity) {
     Load();
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, Explosion,
                          ::testing::Values(ExplosionCase{"TwoUnitsUpwardOne", 2.0f, 1.0f, {5.724f, 2.862f, 0}},
                                            ExplosionCase{"OneUnitFlat", 1.0f, 0.0f, {7.2f, 0, 0}},
                                            ExplosionCase{"BeyondTheRadius", 10.5f, 1.0f, {0, 0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PhysicsTest, ExplosionReachesAFragmentActivatedInTheSameCall) {
     Load();
@@ -252,7 +252,7 @@ TEST_P(ScaledCollider, TakesItsNewSizeBeforeTheNextStep) {
 
 INSTANTIATE_TEST_SUITE_P(Physics, ScaledCollider,
                          ::testing::Values(ScaleCase{"StaticProp", false}, ScaleCase{"BodyChild", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- determinism ----
 

@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Physics, ChangeBeforeFirstEnable,
                                            ChangeCase{"ObjectScaled", true, {3, 3, 3}},
                                            ChangeCase{"MeshReplaced", true, {2, 2, 2}},
                                            ChangeCase{"MeshReplaced", false, {2, 2, 2}}),
-                         [](const auto& info) {
-                             return std::string(info.param.name) + (info.param.onBody ? "OnBody" : "Static");
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param.name) + (testInfo.param.onBody ? "OnBody" : "Static");
                          });
 
 // Pair sides and event order follow the first enable, not the scene load that prepared them.

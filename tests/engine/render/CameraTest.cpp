@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Points, CameraRoundTrip,
                                            RoundTripCase{"LandscapeAhead", 1920, 1080, {0, 0, 0}, {0, 0, 0}, {1, 0, 10}},
                                            RoundTripCase{"LandscapeTurned", 1920, 1080, {1, 2, 3}, {10, 200, 5}, {0, 1, -9}},
                                            RoundTripCase{"LandscapeFar", 1920, 1080, {0, 0, 0}, {0, 90, 0}, {900, 30, -40}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CameraTest, RayThroughTheScreenCentreLooksAlongForward) {
     cameraObject->transform().SetPosition({3, 4, 5});

@@ -63,7 +63,7 @@ TEST_P(Meshes, EveryTriangleIsClockwiseFromOutsideAndThePiecesFillTheShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Procedural, Meshes, ::testing::ValuesIn(kMeshes),
-                         [](const ::testing::TestParamInfo<MeshCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MeshCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ProceduralMeshes, AQuadFacesACameraLookingAlongZ) {
     const engine::Mesh q = engine::MakeQuad({2, 1});

@@ -168,6 +168,6 @@ TEST_P(FieldTypes, ReachTheComponentFromTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scene, FieldTypes, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FieldCase>& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

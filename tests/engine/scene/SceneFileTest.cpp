@@ -120,7 +120,7 @@ TEST_P(LoadErrors, NameTheFileAndThePlaceAndLeaveTheCurrentSceneAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scene, LoadErrors, ::testing::ValuesIn(kErrors),
-                         [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ErrorCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SceneFiles, EveryProblemOfAFileIsReportedNotJustTheFirst) {
     scene_test::RegisterTestComponents();

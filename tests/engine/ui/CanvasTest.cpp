@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasScreens,
                                            ScreenCase{"Tablet", 1536, 2048, 2048.0f / 1920.0f,
                                                       {1536 - 20 * 2048.0f / 1920.0f, 2048 - 30 * 2048.0f / 1920.0f},
                                                       {768 + 100 * 2048.0f / 1920.0f, 1024 + 50 * 2048.0f / 1920.0f}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CanvasTest, ResizingKeepsAnchoredPositionsSetInPixels) {
     Load();

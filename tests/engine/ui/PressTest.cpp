@@ -72,11 +72,11 @@ protected:
 
             engine::GameObject& panel = Element(s, "Panel", canvas, {0, -600}, {600, 600});
             panel.AddComponent<engine::Image>();
-            engine::GameObject& button = Element(s, "Button", panel, {0, 0}, {200, 100});
-            button.AddComponent<engine::Image>();
-            this->button = &button.AddComponent<engine::Button>();
+            engine::GameObject& buttonObject = Element(s, "Button", panel, {0, 0}, {200, 100});
+            buttonObject.AddComponent<engine::Image>();
+            this->button = &buttonObject.AddComponent<engine::Button>();
             this->button->onClick = {{receiver, "OnClick"}};
-            Element(s, "Label", button, {0, 0}, {400, 400}).AddComponent<engine::Text>().SetText("Next");
+            Element(s, "Label", buttonObject, {0, 0}, {400, 400}).AddComponent<engine::Text>().SetText("Next");
 
             engine::GameObject& sw = Element(s, "Switch", canvas, {400, 800}, {100, 100});
             sw.AddComponent<engine::Image>();

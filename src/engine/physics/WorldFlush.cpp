@@ -1,0 +1,314 @@
+// WorldImpl: the flush, which applies pending joins, leaves, shape and mode changes and
+// rebuilds bodies.
+#include <algorithm>
+#include <string>
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include "core/Log.h"
+#include "engine/GameObject.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+std::string Describe(const Component& c) { return c.gameObject().Path() + " (" + c.type().name + ")"; }
+
+}  // namespace
+
+void WorldImpl::Flush() {
+    if (pendingBodies_.empty() && pendingColliders_.empty()) return;
+    // Bodies first: they decide where colliders go. ProcessBody only queues colliders.
+    for (std::size_t i = 0; i < pendingBodies_.size(); ++i) ProcessBody(*pendingBodies_[i]);
+    pendingBodies_.clear();
+    for (std::size_t i = 0; i < pendingColliders_.size(); ++i) ProcessCollider(*pendingColliders_[i]);
+    pendingColliders_.clear();
+    for (auto& b : bodies_) {
+        if (b->compoundDirty && b->wantsWorld) RebuildBody(*b);
+    }
+    retired_.clear();
+}
+
+void WorldImpl::PrepareQuery() {
+    Flush();
+    if (aabbsStale_) {
+        world_->updateAabbs();
+        aabbsStale_ = false;
+    }
+}
+
+void WorldImpl::ProcessBody(BodyRecord& b) {
+    b.queued = false;
+    Rigidbody& rb = *b.rigidbody;
+    if (!b.wantsWorld) {
+        if (!b.inWorld) return;
+        RemoveBodyFromWorld(b);  // the Bullet body keeps its velocity for when it returns
+        for (int i = 0; i < 4; ++i) rb.pendingForce_[i] = rb.pendingTorque_[i] = {};
+        rb.hasPending_ = false;
+        // Let go of the colliders' shapes: they may be rebuilt before the body returns.
+        b.body->setCenterOfMassTransform(b.ObjectTransform());
+        b.body->setCollisionShape(b.placeholder.get());
+        b.offset.setIdentity();
+        b.direct = false;
+        btCompoundShape& compound = *b.compound;
+        while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+        for (ColliderRecord* c : b.children) {
+            c->body = nullptr;
+            c->childIndex = -1;
+            --collidersInWorld;
+            Queue(*c);
+        }
+        b.children.clear();
+        for (ColliderRecord* c : b.triggers) {
+            if (c->objectInWorld) RemoveObjectFromWorld(*c);
+            c->body = nullptr;
+            Queue(*c);
+        }
+        b.triggers.clear();
+        b.compoundDirty = true;
+        return;
+    }
+    if (!b.inWorld) {
+        // Joining: start where the transform is, with the velocity it had when it left.
+        const Transform& t = rb.transform();
+        Pose p{t.position(), t.rotation(), t.lossyScale()};
+        if (!p.IsFinite()) {
+            ReportBadPose(b.badPoseReported, rb.gameObject(), "Rigidbody");
+            p = Pose{};
+        }
+        b.pose = p;
+        b.body->setCenterOfMassTransform(ToTransform(p) * b.offset);
+        b.motion.target = b.body->getWorldTransform();
+        QueueCollidersUnder(b);
+    }
+    b.compoundDirty = true;
+}
+
+void WorldImpl::QueueCollidersUnder(BodyRecord& b) {
+    struct Walker {
+        WorldImpl& world;
+        void Visit(const Transform& t) {
+            for (const auto& comp : t.gameObject().components()) {
+                if (auto* c = dynamic_cast<Collider*>(comp.get()); c != nullptr && c->record_ != nullptr) {
+                    world.Queue(*c->record_);
+                }
+            }
+            for (const Transform* child : t.children()) Visit(*child);
+        }
+    } walker{*this};
+    walker.Visit(b.rigidbody->transform());
+}
+
+BodyRecord* WorldImpl::ResolveBody(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
+        for (const auto& comp : t->gameObject().components()) {
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb != nullptr && rb->record_ != nullptr && rb->record_->wantsWorld) {
+                return rb->record_;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void WorldImpl::ProcessCollider(ColliderRecord& r) {
+    r.queued = false;
+    if (!r.wantsWorld) {
+        Detach(r);
+        return;
+    }
+    Collider& c = *r.collider;
+    BodyRecord* body = ResolveBody(c);
+    const bool attached = r.childIndex >= 0 || r.objectInWorld;
+    if (!r.shapeDirty && body == r.body && c.isTrigger_ == r.builtTrigger && (attached || r.shape == nullptr)) return;
+    Detach(r);
+    const bool child = body != nullptr && !c.isTrigger_;
+    const Pose pose = child ? PoseInBody(r, *body) : WorldPose(r);
+    if (!pose.IsFinite()) {
+        ReportBadPose(r.badPoseReported, c.gameObject(), c.type().name.c_str());
+        r.shapeDirty = true;  // try again once the transform is sane
+        return;
+    }
+    if (ShapeFits(r, pose.scale)) {
+        // The shape made earlier (prepared at load, or before the collider last left) serves.
+        r.builtScale = pose.scale;
+        r.builtTrigger = c.isTrigger_;
+    } else if (!BuildShape(r, pose.scale)) {
+        return;
+    }
+    if (child && c.kind() == ColliderKind::Mesh && !static_cast<const MeshCollider&>(c).convex()) {
+        core::Log::Error(Describe(c) + ": a non-convex mesh collider cannot belong to a rigid body (make it convex, or "
+                                       "remove the body); the collider is left out");
+        retired_.push_back(std::move(r.shape));
+        return;
+    }
+    Attach(r, body);
+}
+
+bool WorldImpl::BuildShape(ColliderRecord& r, core::Vec3 scale) {
+    const Collider& c = *r.collider;
+    const std::shared_ptr<Mesh> mesh = MeshOf(c);
+    std::string problem;
+    std::unique_ptr<btCollisionShape> shape = shapes_.Build(c, scale, mesh, problem);
+    if (r.shape) retired_.push_back(std::move(r.shape));
+    r.shapeDirty = false;
+    r.builtScale = scale;
+    r.builtMesh = mesh.get();
+    r.builtTrigger = c.isTrigger_;
+    if (!shape) {
+        core::Log::Error(Describe(c) + ": " + problem + "; the collider is left out");
+        return false;
+    }
+    r.shape = std::move(shape);
+    return true;
+}
+
+void WorldImpl::Detach(ColliderRecord& r) {
+    if (r.body != nullptr) {
+        BodyRecord& b = *r.body;
+        if (r.childIndex >= 0) {
+            // Take the shape out of the body now, so it never points at a retired shape.
+            if (b.direct) {
+                b.body->setCollisionShape(b.placeholder.get());
+            } else if (r.shape) {
+                b.compound->removeChildShape(r.shape.get());
+            }
+            EraseValue(b.children, &r);
+            b.compoundDirty = true;
+            --collidersInWorld;
+        } else {
+            EraseValue(b.triggers, &r);
+        }
+        r.body = nullptr;
+        r.childIndex = -1;
+    }
+    if (r.objectInWorld) RemoveObjectFromWorld(r);
+}
+
+void WorldImpl::Attach(ColliderRecord& r, BodyRecord* body) {
+    const Collider& c = *r.collider;
+    if (body != nullptr && !c.isTrigger_) {
+        r.body = body;
+        r.childIndex = static_cast<int>(body->children.size());
+        body->children.push_back(&r);
+        body->compoundDirty = true;
+        r.pose = PoseInBody(r, *body);
+        ++collidersInWorld;
+        return;
+    }
+    if (!r.object) {
+        r.object = std::make_unique<btCollisionObject>();
+        r.object->setUserPointer(&r);
+        r.object->setUserIndex(kObjectCollider);
+    }
+    btCollisionObject& o = *r.object;
+    o.setCollisionShape(r.shape.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (body != nullptr) {
+        // A trigger riding on a body: moved with it, always awake, pushing nothing.
+        flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        o.forceActivationState(DISABLE_DEACTIVATION);
+        r.group = kGroupTriggerBody;
+        r.body = body;
+        body->triggers.push_back(&r);
+    } else {
+        // Static objects count as asleep, so pairs with sleeping bodies skip the narrow phase;
+        // a new one is awake for its first step.
+        o.forceActivationState(ISLAND_SLEEPING);
+        WakeStatic(r);
+        r.group = c.isTrigger_ ? kGroupTriggerStatic : kGroupStatic;
+    }
+    o.setCollisionFlags(flags);
+    ApplyMaterial(o, c);
+    r.pose = WorldPose(r);
+    o.setWorldTransform(ToTransform(r.pose));
+    o.setInterpolationWorldTransform(o.getWorldTransform());
+    world_->addCollisionObject(&o, r.group, MaskOf(r.group));
+    r.objectInWorld = true;
+    ownObjects_.push_back(&r);
+    ++collidersInWorld;
+}
+
+void WorldImpl::WakeStatic(ColliderRecord& r) {
+    if (r.object->getActivationState() == ACTIVE_TAG) return;
+    r.object->forceActivationState(ACTIVE_TAG);
+    wokenStatics_.push_back(&r);
+}
+
+void WorldImpl::RemoveObjectFromWorld(ColliderRecord& r) {
+    world_->removeCollisionObject(r.object.get());
+    r.objectInWorld = false;
+    EraseValue(ownObjects_, &r);
+    EraseValue(wokenStatics_, &r);
+    --collidersInWorld;
+}
+
+void WorldImpl::RemoveBodyFromWorld(BodyRecord& b) {
+    if (!b.inWorld) return;
+    world_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+    --bodiesInWorld;
+}
+
+void WorldImpl::AddBodyToWorld(BodyRecord& b) {
+    world_->addRigidBody(b.body.get(), b.group, MaskOf(b.group));
+    b.inWorld = true;
+    ++bodiesInWorld;
+}
+
+void WorldImpl::RebuildBody(BodyRecord& b) {
+    b.compoundDirty = false;
+    RemoveBodyFromWorld(b);
+    Rigidbody& rb = *b.rigidbody;
+    btRigidBody& body = *b.body;
+    const btTransform objectPose = b.ObjectTransform();
+    btCompoundShape& compound = *b.compound;
+    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    // Registration order, whatever order the colliders (re)joined in.
+    std::sort(b.children.begin(), b.children.end(),
+              [](const ColliderRecord* x, const ColliderRecord* y) { return x->serial < y->serial; });
+    for (std::size_t i = 0; i < b.children.size(); ++i) {
+        ColliderRecord& c = *b.children[i];
+        c.childIndex = static_cast<int>(i);
+        c.pose = PoseInBody(c, b);
+    }
+    btCollisionShape* shape = b.placeholder.get();
+    b.offset.setIdentity();
+    b.direct = b.children.size() == 1;
+    if (b.direct) {
+        shape = b.children[0]->shape.get();
+        b.offset = ToTransform(b.children[0]->pose);
+    } else if (!b.children.empty()) {
+        for (ColliderRecord* c : b.children) compound.addChildShape(ToTransform(c->pose), c->shape.get());
+        shape = &compound;
+    }
+    body.setCollisionShape(shape);
+    body.setCenterOfMassTransform(objectPose * b.offset);
+
+    const bool kinematic = rb.isKinematic_;
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) shape->calculateLocalInertia(rb.mass_, inertia);
+    body.setMassProps(kinematic ? 0 : rb.mass_, inertia);  // mass 0 sets the static flag...
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;  // ...which a kinematic body must not have
+    body.setCollisionFlags(flags);
+    body.updateInertiaTensor();
+    if (kinematic) {
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        b.motion.target = body.getWorldTransform();
+    } else {
+        if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+        body.activate(true);  // a body that lost a collider may have to fall now
+    }
+    // A body's material is its first solid collider's.
+    if (!b.children.empty()) ApplyMaterial(body, *b.children[0]->collider);
+    ApplyLocks(b);
+    b.group = b.children.empty() ? 0 : (kinematic ? kGroupKinematic : kGroupDynamic);
+    AddBodyToWorld(b);
+    aabbsStale_ = true;
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,209 @@
+// WorldImpl: the fixed step: transform sync, user velocities, the simulation, the write-back
+// and the contact events.
+#include <algorithm>
+#include <string>
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include "core/Log.h"
+#include "engine/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+core::Vec3 CenterOf(const Collider& c) {
+    switch (c.kind()) {
+        case ColliderKind::Box: return static_cast<const BoxCollider&>(c).center();
+        case ColliderKind::Sphere: return static_cast<const SphereCollider&>(c).center();
+        case ColliderKind::Capsule: return static_cast<const CapsuleCollider&>(c).center();
+        case ColliderKind::Mesh: return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+Pose WorldImpl::WorldPose(const ColliderRecord& r) const {
+    const Transform& t = r.collider->transform();
+    return {t.TransformPoint(CenterOf(*r.collider)), t.rotation(), t.lossyScale()};
+}
+
+// The collider's pose in the body's frame, composed from local poses only, so that it stays
+// bit-identical while the body moves (world poses would jitter in the last bits).
+Pose WorldImpl::PoseInBody(const ColliderRecord& r, const BodyRecord& b) const {
+    return PoseInBody(r, b.rigidbody->transform());
+}
+
+Pose WorldImpl::PoseInBody(const ColliderRecord& r, const Transform& body) const {
+    const Transform* bodyTransform = &body;
+    core::Vec3 p = CenterOf(*r.collider);
+    core::Quat q = core::Quat::Identity();
+    core::Vec3 s = core::Vec3::One();
+    for (const Transform* t = &r.collider->transform(); t != nullptr && t != bodyTransform; t = t->parent()) {
+        p = t->localPosition() + t->localRotation() * core::Vec3::Scale(t->localScale(), p);
+        q = t->localRotation() * q;
+        s = core::Vec3::Scale(t->localScale(), s);
+    }
+    const core::Vec3 bodyScale = bodyTransform->lossyScale();
+    return {core::Vec3::Scale(bodyScale, p), q, core::Vec3::Scale(bodyScale, s)};
+}
+
+bool WorldImpl::ReportBadPose(bool& reported, const GameObject& object, const char* type) {
+    if (!reported) {
+        core::Log::Error(object.Path() + " (" + type +
+                         "): the transform's position, rotation or scale is not finite; the physics scene keeps the "
+                         "last valid pose");
+        reported = true;
+    }
+    return false;
+}
+
+void WorldImpl::SyncTransforms() {
+    for (auto& bp : bodies_) {
+        BodyRecord& b = *bp;
+        if (!b.inWorld) continue;
+        const Rigidbody& rb = *b.rigidbody;
+        const Transform& t = rb.transform();
+        const Pose p{t.position(), t.rotation(), t.lossyScale()};
+        if (p != b.pose) {
+            if (!p.IsFinite()) {
+                ReportBadPose(b.badPoseReported, rb.gameObject(), "Rigidbody");
+            } else {
+                b.badPoseReported = false;
+                if (rb.isKinematic_) {
+                    b.motion.target = ToTransform(p) * b.offset;
+                } else {
+                    b.body->setCenterOfMassTransform(ToTransform(p) * b.offset);  // teleport; velocity kept
+                    b.body->activate(true);
+                }
+                b.pose = p;
+                aabbsStale_ = true;
+            }
+        }
+        for (ColliderRecord* c : b.children) {
+            const Pose r = PoseInBody(*c, b);
+            if (r == c->pose) continue;
+            if (!r.IsFinite()) {
+                ReportBadPose(c->badPoseReported, c->collider->gameObject(), c->collider->type().name.c_str());
+                continue;
+            }
+            c->badPoseReported = false;
+            if (r.scale != c->builtScale) {
+                c->shapeDirty = true;  // rebuilt at its new size by the flush below
+                Queue(*c);
+            } else if (b.direct) {
+                b.compoundDirty = true;  // the centre of mass moves with the collider
+            } else {
+                b.compound->updateChildTransform(c->childIndex, ToTransform(r), true);
+                b.body->activate(true);
+            }
+            c->pose = r;
+        }
+        if (b.compoundDirty) RebuildBody(b);
+    }
+    for (ColliderRecord* c : ownObjects_) {
+        const Pose w = WorldPose(*c);
+        if (w == c->pose) continue;
+        if (!w.IsFinite()) {
+            ReportBadPose(c->badPoseReported, c->collider->gameObject(), c->collider->type().name.c_str());
+            continue;
+        }
+        c->badPoseReported = false;
+        c->pose = w;
+        if (w.scale != c->builtScale) {
+            c->shapeDirty = true;
+            Queue(*c);
+            continue;
+        }
+        c->object->setWorldTransform(ToTransform(w));
+        c->object->setInterpolationWorldTransform(c->object->getWorldTransform());
+        world_->updateSingleAabb(c->object.get());
+        if (c->body == nullptr) WakeStatic(*c);
+    }
+    Flush();  // rescaled shapes
+}
+
+void WorldImpl::ApplyUserVelocities(float dt) {
+    for (auto& bp : bodies_) {
+        BodyRecord& b = *bp;
+        b.awakeForStep = false;
+        if (!b.inWorld) continue;
+        Rigidbody& rb = *b.rigidbody;
+        btRigidBody& body = *b.body;
+        if (rb.isKinematic_) {
+            rb.hasPending_ = false;
+            b.stepVelocity = ToVec(body.getLinearVelocity());
+            continue;
+        }
+        if (rb.hasPending_) body.activate(true);
+        if (!body.isActive()) {
+            b.stepVelocity = {};
+            continue;
+        }
+        b.awakeForStep = true;
+        core::Vec3 v = ToVec(body.getLinearVelocity());
+        core::Vec3 w = ToVec(body.getAngularVelocity());
+        if (rb.hasPending_) {
+            constexpr int kForce = static_cast<int>(ForceMode::Force);
+            constexpr int kAcceleration = static_cast<int>(ForceMode::Acceleration);
+            constexpr int kImpulse = static_cast<int>(ForceMode::Impulse);
+            constexpr int kVelocityChange = static_cast<int>(ForceMode::VelocityChange);
+            const float inverseMass = 1.0f / rb.mass_;
+            v += (rb.pendingForce_[kForce] * inverseMass + rb.pendingForce_[kAcceleration]) * dt +
+                 rb.pendingForce_[kImpulse] * inverseMass + rb.pendingForce_[kVelocityChange];
+            const btVector3 angularImpulse = ToBt(rb.pendingTorque_[kForce] * dt + rb.pendingTorque_[kImpulse]);
+            w += ToVec(body.getInvInertiaTensorWorld() * angularImpulse) + rb.pendingTorque_[kAcceleration] * dt +
+                 rb.pendingTorque_[kVelocityChange];
+            for (int i = 0; i < 4; ++i) rb.pendingForce_[i] = rb.pendingTorque_[i] = {};
+            rb.hasPending_ = false;
+        }
+        if (rb.useGravity_) v += gravity * dt;
+        v *= std::max(0.0f, 1.0f - rb.drag_ * dt);
+        w *= std::max(0.0f, 1.0f - rb.angularDrag_ * dt);
+        const float speed = w.Length();
+        if (speed > rb.maxAngularVelocity_ && speed > 0.0f) w *= rb.maxAngularVelocity_ / speed;
+        const btVector3 v2 = ToBt(v) * body.getLinearFactor();
+        const btVector3 w2 = ToBt(w) * body.getAngularFactor();
+        body.setLinearVelocity(v2);
+        body.setAngularVelocity(w2);
+        b.stepVelocity = ToVec(v2);
+    }
+}
+
+void WorldImpl::WriteBack() {
+    for (auto& bp : bodies_) {
+        BodyRecord& b = *bp;
+        if (!b.inWorld || b.rigidbody->isKinematic_) continue;
+        // Bodies an island woke during the step moved too.
+        if (!b.awakeForStep && !b.body->isActive()) continue;
+        const btTransform bt = b.ObjectTransform();
+        Transform& t = b.rigidbody->transform();
+        t.SetPosition(ToVec(bt.getOrigin()));
+        t.SetRotation(ToQuat(bt.getRotation()));
+        // Keep what the transform reads back, so an untouched transform compares equal next step.
+        b.pose.position = t.position();
+        b.pose.rotation = t.rotation();
+    }
+}
+
+void WorldImpl::Step(float dt) {
+    Flush();
+    SyncTransforms();
+    ApplyUserVelocities(dt);
+    world_->stepSimulation(dt, 1, dt);
+    ++steps;
+    for (ColliderRecord* r : wokenStatics_) r->object->forceActivationState(ISLAND_SLEEPING);
+    wokenStatics_.clear();
+    WriteBack();
+    aabbsStale_ = true;
+    contacts.Collect(*dispatcher_);
+    contacts.Dispatch();
+}
+
+}  // namespace engine::physics_detail
