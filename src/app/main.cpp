@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/Clock.h"
+#include "core/Notice.h"
 #include "engine/Runtime.h"
 #include "core/Random.h"
 #include "engine/Time.h"
@@ -33,6 +34,7 @@
 #include "app/Recorder.h"
 #include "app/Recording.h"
 #include "app/Replayer.h"
+#include "app/SceneWatcher.h"
 #include "app/CareerPool.h"
 #include "app/Simulator.h"
 #include "app/Version.h"
@@ -278,6 +280,8 @@ int main(int argc, char** argv) {
     app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek");
     app.add_option("--seed", seed, "seeds the game's shared random generator")->check(arena::Seed())->capture_default_str();
     app.add_option("--data-dir", dataDir, "where the stored progress lives (default: $XDG_DATA_HOME/arena)");
+    bool watch = false;
+    app.add_flag("--watch", watch, "reload the scene when its file or a template changes on disk (a broken file keeps the old scene and says why)");
     std::string record;
     app.add_option("--record", record, "record the round to FILE (seed, settings, frame times, input) for arena replay");
     std::string assetsDir;
@@ -330,6 +334,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (watch && !record.empty()) {
+        std::fprintf(stderr, "arena: --watch and --record do not go together: a reloaded file would not be in the recording\n");
+        return 2;
+    }
     window.screenshotPath = screenshot;
     window.screenshotFrames = frames;
     core::Random::Shared().Seed(seed);
@@ -354,7 +362,21 @@ int main(int argc, char** argv) {
                 game.SetInputSource(&recorder->input());
             }
             game.LoadScene(0);
+            std::unique_ptr<arena::SceneWatcher> watcher;
+            if (watch) {
+                // A refused edit is a notice on top of the game (and on stderr) until the next
+                // reload takes it away.
+                watcher = std::make_unique<arena::SceneWatcher>(game, [](const std::string& text, bool problem) {
+                    if (problem) {
+                        core::Notice::Post(text);
+                    } else {
+                        core::Notice::Clear();
+                        std::fprintf(stderr, "arena --watch: %s\n", text.c_str());
+                    }
+                });
+            }
             const int status = windowed.Run([&] {
+                if (watcher) watcher->Poll();
                 if (screenshot.empty()) {
                     frameClock.Set(windowed.clock().Now());
                 } else {
