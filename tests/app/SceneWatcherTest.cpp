@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Game.h"
 #include "app/SceneWatcher.h"
 #include "core/Clock.h"
@@ -30,11 +32,11 @@ void Write(const fs::path& p, const std::string& text) {
     out << text;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
+// The scene file with another name (whatever the content tools call the scene).
+std::string Renamed(const std::string& text, const std::string& name) {
+    nlohmann::json scene = nlohmann::json::parse(text);
+    scene["name"] = name;
+    return scene.dump(1);
 }
 
 class SceneWatcherTest : public testing::Test {
@@ -92,17 +94,22 @@ TEST_F(SceneWatcherTest, AnEditedSceneOrTemplateIsReloaded) {
     Looks(2);
     EXPECT_TRUE(shown.empty()) << "nothing changed yet";
 
-    Write(sceneFile, Replaced(Read(sceneFile), "\"name\": \"Level 0\"", "\"name\": \"Level 0 edited\""));
+    Write(sceneFile, Renamed(Read(sceneFile), "Edited"));
     Looks(3);
-    EXPECT_EQ(scene().name(), "Level 0 edited");
+    EXPECT_EQ(scene().name(), "Edited");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(problems, 0);
     EXPECT_NE(shown[0].find("scenes/Level0.json"), std::string::npos) << shown[0];
 
     const fs::path pedestrian = dir / "assets/templates/Pedestrian.json";
-    Write(pedestrian, Replaced(Read(pedestrian), "\"radius\": 0.45", "\"radius\": 0.55"));
+    nlohmann::json figure = nlohmann::json::parse(Read(pedestrian));
+    const float radius = PedestrianRadius() + 0.125f;
+    for (nlohmann::json& c : figure["components"]) {
+        if (c["type"] == "CapsuleCollider") c["radius"] = radius;
+    }
+    Write(pedestrian, figure.dump(1));
     Looks(3);
-    EXPECT_FLOAT_EQ(PedestrianRadius(), 0.55f);
+    EXPECT_FLOAT_EQ(PedestrianRadius(), radius);
     EXPECT_EQ(shown.size(), 2u);
 }
 
@@ -110,25 +117,28 @@ TEST_F(SceneWatcherTest, ABrokenOrHalfWrittenFileKeepsTheOldSceneAndSaysWhy) {
     const fs::path sceneFile = dir / "assets/scenes/Level0.json";
     const std::string good = Read(sceneFile);
     const engine::Scene* before = &scene();
+    const std::string name = scene().name();
 
     // Half written: the editor has put out the first part of the file and stopped there.
     Write(sceneFile, good.substr(0, good.size() / 2));
     Looks(3);
     EXPECT_EQ(&scene(), before);
-    EXPECT_EQ(scene().name(), "Level 0");
+    EXPECT_EQ(scene().name(), name);
     ASSERT_EQ(problems, 1);
     EXPECT_NE(shown.back().find("Level0.json"), std::string::npos) << shown.back();
 
     // A field of the wrong type is refused the same way, by arena check's rules.
-    Write(sceneFile, Replaced(good, "\"name\": \"Level 0\"", "\"name\": \"Level 0\", \"objects\": 3, \"x\": 1"));
+    nlohmann::json wrong = nlohmann::json::parse(good);
+    wrong["objects"][0]["name"] = 3;
+    Write(sceneFile, wrong.dump(1));
     Looks(3);
-    EXPECT_EQ(scene().name(), "Level 0");
+    EXPECT_EQ(scene().name(), name);
     EXPECT_EQ(problems, 2);
 
     // Mended: loaded at the next looks, and the game plays on.
-    Write(sceneFile, Replaced(good, "\"name\": \"Level 0\"", "\"name\": \"Level 0 mended\""));
+    Write(sceneFile, Renamed(good, "Mended"));
     Looks(3);
-    EXPECT_EQ(scene().name(), "Level 0 mended");
+    EXPECT_EQ(scene().name(), "Mended");
     EXPECT_EQ(problems, 2);
     Frames(30);
 }
