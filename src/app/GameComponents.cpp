@@ -45,6 +45,7 @@
 #include "engine/ui/Toggle.h"
 #include "round/DebugMenuWindow.h"
 #include "round/GameManager.h"
+#include "round/KeyShortcuts.h"
 #include "round/Preferences.h"
 #include "round/Timer.h"
 #include "round/UIManager.h"
@@ -97,6 +98,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<CameraController>();
     ComponentRegistry::Register<DebugMenuWindow>();
     ComponentRegistry::Register<UIManager>();
+    ComponentRegistry::Register<KeyShortcuts>();
     // Characters
     ComponentRegistry::Register<CharacterController>();
     ComponentRegistry::Register<Mover>();
