@@ -41,6 +41,7 @@ struct RenderStats {
     int drawCalls = 0;  ///< every GL draw of the frame
     int meshDraws = 0;      ///< instanced draws of meshes
     int meshInstances = 0;  ///< meshes drawn
+    int culled = 0;         ///< meshes left out because they lie wholly outside their camera's view
     int quadBatches = 0;
     int cameras = 0;
     int graphics = 0;  ///< UI elements drawn
