@@ -72,6 +72,11 @@ struct RenderStats {
 /// "_GroundColor"; an equirectangular main texture if it has one; "_Tint", "_Exposure")
 /// with a sun and a band of clouds turned by its "_Rotation" (degrees about the vertical).
 ///
+/// Skinned meshes are posed on the CPU from their bone lists each frame they are drawn (nothing
+/// else computes bone matrices, so a headless run never does) and drawn like other meshes. A
+/// blended mesh whose material sets "_SrcBlend", "_DstBlend" or "_ZWrite" (MaterialExtensions'
+/// fade and opaque modes) is drawn with those blend factors and depth writes.
+///
 /// Meshes and textures are uploaded once and cached (again when a texture's version or a
 /// mesh's arrays change); copies of ones that no longer exist are freed when a scene loads
 /// and every few seconds. Drawing allocates nothing once the largest frame has been seen.
