@@ -192,6 +192,7 @@ struct ReplayCommand {
         options.width = std::max(160, static_cast<int>(r.screenWidth * scale));
         options.height = std::max(160, static_cast<int>(r.screenHeight * scale));
         options.title = "Arena replay";
+        options.restorePlacement = false;
         return platform::RunWindowed(options, [&](platform::WindowedApp& windowed) {
             replay.Start([&](arena::Game& game) {
                 windowed.Attach(game.runtime(), game.presentation());
@@ -275,6 +276,10 @@ int main(int argc, char** argv) {
     app.add_option("--width", window.width, "window width in screen points")->check(arena::WholeNumber(160, 8192))->capture_default_str();
     app.add_option("--height", window.height, "window height in screen points")->check(arena::WholeNumber(160, 8192))->capture_default_str();
     app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
+    app.add_option("--fps-cap", window.fpsCap,
+                   "frames a second at most (default 0: the display's refresh rate through vsync, or as a cap where vsync is off)")
+        ->check(arena::WholeNumber(0, 1000))
+        ->capture_default_str();
     app.add_option("--screenshot", screenshot, "run --frames frames, write the last one to FILE as PNG and exit");
     app.add_option("--frames", frames, "frames to run before the screenshot")->check(arena::WholeNumber(1, arena::kIntMax))->capture_default_str();
     app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek");
@@ -340,6 +345,8 @@ int main(int argc, char** argv) {
     }
     window.screenshotPath = screenshot;
     window.screenshotFrames = frames;
+    // A size on the command line wins over the one the last run stored.
+    window.restorePlacement = app.count("--width") == 0 && app.count("--height") == 0;
     core::Random::Shared().Seed(seed);
     return platform::RunWindowed(window, [&](platform::WindowedApp& windowed) {
         arena::GameOptions options;
