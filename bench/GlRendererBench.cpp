@@ -27,6 +27,8 @@
 #include "platform/PlatformUnavailable.h"
 #include "platform/Window.h"
 
+extern "C" volatile bool arena_alloc_trap;
+
 namespace {
 
 /// The window (offscreen unless SDL_VIDEODRIVER says otherwise) and its renderer, or the
@@ -46,19 +48,25 @@ struct GlRig {
             platform::RendererOptions ro;
             ro.msaaSamples = msaaSamples;
             renderer = std::make_unique<platform::GlRenderer>(ro);
+            bench::DriverAllocationsApart();
         } catch (const platform::PlatformUnavailable& e) {
             error = e.what();
         }
     }
 };
 
-void Report(benchmark::State& state, const GlRig& gl, std::int64_t frames, std::uint64_t allocations) {
+void Report(benchmark::State& state, const GlRig& gl, std::int64_t frames, std::uint64_t allocations,
+            std::uint64_t driverAllocations) {
     const platform::RenderStats& st = gl.renderer->stats();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    // Mesa's own vertex pipeline allocates about 1.5 blocks per mesh drawn; the renderer none.
-    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    const auto perFrame = [frames](std::uint64_t n) { return frames > 0 ? static_cast<double>(n) / static_cast<double>(frames) : 0.0; };
+    // The game's and the renderer's allocations; apart, the GL driver's own (Mesa's software
+    // vertex pipeline mallocs vertex storage for each instance it draws).
+    state.counters["allocs_per_frame"] = perFrame(allocations);
+    state.counters["driver_allocs_per_frame"] = perFrame(driverAllocations);
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["meshes"] = st.meshInstances;
+    state.counters["culled"] = st.culled;
     state.counters["ui_graphics"] = st.graphics;
     state.counters["samples"] = gl.renderer->samples();
     if (const char* shot = std::getenv("ARENA_BENCH_SCREENSHOT")) platform::WriteScreenshot(shot);
@@ -109,7 +117,7 @@ void BM_RenderRoundScene1(benchmark::State& state) {
         return gm == nullptr || gm->roundEnding();
     };
     startRound();
-    std::uint64_t allocations = 0;
+    std::uint64_t allocations = 0, driverAllocations = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         if (ended()) {
@@ -117,12 +125,15 @@ void BM_RenderRoundScene1(benchmark::State& state) {
             startRound();
             state.ResumeTiming();
         }
-        const std::uint64_t before = bench::AllocationCount();
+        const std::uint64_t before = bench::AllocationCount(), driverBefore = bench::DriverAllocationCount();
+        arena_alloc_trap = frames > 200;
         steer();
+        arena_alloc_trap = false;
         allocations += bench::AllocationCount() - before;
+        driverAllocations += bench::DriverAllocationCount() - driverBefore;
         ++frames;
     }
-    Report(state, gl, frames, allocations);
+    Report(state, gl, frames, allocations, driverAllocations);
     game.runtime().RemoveSystem(*gl.renderer);
 }
 BENCHMARK(BM_RenderRoundScene1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
@@ -145,15 +156,18 @@ void BM_RenderBusyScene(benchmark::State& state) {
     };
     for (int i = 0; i < 120; ++i) step();  // uploads, list growth, a steady particle count
 
-    std::uint64_t allocations = 0;
+    std::uint64_t allocations = 0, driverAllocations = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
-        const std::uint64_t before = bench::AllocationCount();
+        const std::uint64_t before = bench::AllocationCount(), driverBefore = bench::DriverAllocationCount();
+        arena_alloc_trap = frames > 200;
         step();
+        arena_alloc_trap = false;
         allocations += bench::AllocationCount() - before;
+        driverAllocations += bench::DriverAllocationCount() - driverBefore;
         ++frames;
     }
-    Report(state, gl, frames, allocations);
+    Report(state, gl, frames, allocations, driverAllocations);
     runtime.RemoveSystem(*gl.renderer);
 }
 BENCHMARK(BM_RenderBusyScene)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

@@ -15,7 +15,7 @@ import make_flags  # noqa: E402
 import make_icon  # noqa: E402
 import make_sprites  # noqa: E402
 import make_textures  # noqa: E402
-from content import animations, characters, effects, layouts, pedestrians, props, scene  # noqa: E402
+from content import animations, celebration, characters, effects, layouts, menu, pedestrians, props, scene  # noqa: E402
 from content.output import ROOT, write  # noqa: E402
 
 
@@ -25,6 +25,9 @@ def main():
     make_textures.main()
     make_icon.main()
     animations.write_animations()
+    menu.write_animations()
+    celebration.write_animations()
+    celebration.write_templates()
     characters.write_templates()
     effects.write_templates()
     props.write_templates()

@@ -32,6 +32,7 @@ Game::Game(core::RealTimeClock& clock, const GameOptions& options) : runtime_(cl
     RegisterGameComponents();
     engine::MeshCollider::SetObjectMeshSource(&DrawnMesh);
     const std::filesystem::path assets = engine::LocateAssets(options.assets);
+    assets_ = assets;
     engine::Resources::SetAssetsRoot(assets);
     physics_ = std::make_unique<engine::PhysicsWorld>(runtime_);
     presentation_ = std::make_unique<engine::Presentation>(runtime_);

@@ -63,6 +63,8 @@ public:
     void SetInputSource(engine::InputSource* source);
 
     engine::Runtime& runtime() { return runtime_; }
+    /// The assets folder the game reads.
+    const std::filesystem::path& assets() const { return assets_; }
     engine::SceneManager& scenes() { return *scenes_; }
     engine::Presentation& presentation() { return *presentation_; }
     engine::PhysicsWorld& physics() { return *physics_; }
@@ -76,6 +78,7 @@ private:
     };
 
     SceneLoadReport sceneLoadReport_;  // before the runtime, which holds it to the end
+    std::filesystem::path assets_;
     engine::Runtime runtime_;
     std::unique_ptr<engine::PhysicsWorld> physics_;
     std::unique_ptr<engine::Presentation> presentation_;

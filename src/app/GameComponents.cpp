@@ -45,6 +45,8 @@
 #include "engine/ui/Toggle.h"
 #include "round/DebugMenuWindow.h"
 #include "round/GameManager.h"
+#include "round/FocusPause.h"
+#include "round/KeyShortcuts.h"
 #include "round/Preferences.h"
 #include "round/Timer.h"
 #include "round/UIManager.h"
@@ -97,6 +99,8 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<CameraController>();
     ComponentRegistry::Register<DebugMenuWindow>();
     ComponentRegistry::Register<UIManager>();
+    ComponentRegistry::Register<KeyShortcuts>();
+    ComponentRegistry::Register<FocusPause>();
     // Characters
     ComponentRegistry::Register<CharacterController>();
     ComponentRegistry::Register<Mover>();

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/Clock.h"
+#include "core/Notice.h"
 #include "engine/Runtime.h"
 #include "core/Random.h"
 #include "engine/Time.h"
@@ -33,6 +34,7 @@
 #include "app/Recorder.h"
 #include "app/Recording.h"
 #include "app/Replayer.h"
+#include "app/SceneWatcher.h"
 #include "app/CareerPool.h"
 #include "app/Simulator.h"
 #include "app/Version.h"
@@ -190,6 +192,7 @@ struct ReplayCommand {
         options.width = std::max(160, static_cast<int>(r.screenWidth * scale));
         options.height = std::max(160, static_cast<int>(r.screenHeight * scale));
         options.title = "Arena replay";
+        options.restorePlacement = false;
         return platform::RunWindowed(options, [&](platform::WindowedApp& windowed) {
             replay.Start([&](arena::Game& game) {
                 windowed.Attach(game.runtime(), game.presentation());
@@ -273,11 +276,17 @@ int main(int argc, char** argv) {
     app.add_option("--width", window.width, "window width in screen points")->check(arena::WholeNumber(160, 8192))->capture_default_str();
     app.add_option("--height", window.height, "window height in screen points")->check(arena::WholeNumber(160, 8192))->capture_default_str();
     app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
+    app.add_option("--fps-cap", window.fpsCap,
+                   "frames a second at most (default 0: the display's refresh rate through vsync, or as a cap where vsync is off)")
+        ->check(arena::WholeNumber(0, 1000))
+        ->capture_default_str();
     app.add_option("--screenshot", screenshot, "run --frames frames, write the last one to FILE as PNG and exit");
     app.add_option("--frames", frames, "frames to run before the screenshot")->check(arena::WholeNumber(1, arena::kIntMax))->capture_default_str();
     app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek");
     app.add_option("--seed", seed, "seeds the game's shared random generator")->check(arena::Seed())->capture_default_str();
     app.add_option("--data-dir", dataDir, "where the stored progress lives (default: $XDG_DATA_HOME/arena)");
+    bool watch = false;
+    app.add_flag("--watch", watch, "reload the scene when its file or a template changes on disk (a broken file keeps the old scene and says why)");
     std::string record;
     app.add_option("--record", record, "record the round to FILE (seed, settings, frame times, input) for arena replay");
     std::string assetsDir;
@@ -330,8 +339,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (watch && !record.empty()) {
+        std::fprintf(stderr, "arena: --watch and --record do not go together: a reloaded file would not be in the recording\n");
+        return 2;
+    }
     window.screenshotPath = screenshot;
     window.screenshotFrames = frames;
+    // A size on the command line wins over the one the last run stored.
+    window.restorePlacement = app.count("--width") == 0 && app.count("--height") == 0;
     core::Random::Shared().Seed(seed);
     return platform::RunWindowed(window, [&](platform::WindowedApp& windowed) {
         arena::GameOptions options;
@@ -354,7 +369,21 @@ int main(int argc, char** argv) {
                 game.SetInputSource(&recorder->input());
             }
             game.LoadScene(0);
+            std::unique_ptr<arena::SceneWatcher> watcher;
+            if (watch) {
+                // A refused edit is a notice on top of the game (and on stderr) until the next
+                // reload takes it away.
+                watcher = std::make_unique<arena::SceneWatcher>(game, [](const std::string& text, bool problem) {
+                    if (problem) {
+                        core::Notice::Post(text);
+                    } else {
+                        core::Notice::Clear();
+                        std::fprintf(stderr, "arena --watch: %s\n", text.c_str());
+                    }
+                });
+            }
             const int status = windowed.Run([&] {
+                if (watcher) watcher->Poll();
                 if (screenshot.empty()) {
                     frameClock.Set(windowed.clock().Now());
                 } else {

@@ -33,6 +33,9 @@ public:
 
     core::Vec3 direction() const { return _direction; }
     bool moving() const { return _move; }
+    /// The last steering command's angle (degrees) and magnitude (0..1).
+    float angle() const { return _anlge; }
+    float magnitude() const { return _magnitude; }
 
     /// Pitch and roll in degrees (before the magnitude) for a heading, given the lean limit.
     static void LeanFor(float angle, float limit, float& pitch, float& roll);

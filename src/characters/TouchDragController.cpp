@@ -26,6 +26,11 @@ float TouchDragController::DragMagnitudeNormalized(core::Vec2 v) const {
 }
 
 void TouchDragController::LateUpdate() {
+    if (engine::Input::touchCount() == 0) {
+        SteerByStick();
+        return;
+    }
+    if (_stickMoving) EndStickMove();
     if (engine::Input::touchCount() != 1) return;
     const engine::Touch& touch = engine::Input::GetTouch(0);
     const bool began = touch.phase == engine::TouchPhase::Began;
@@ -41,6 +46,29 @@ void TouchDragController::LateUpdate() {
     }
     OnTouchContinues();
     if (touch.phase == engine::TouchPhase::Ended) OnTouchCompleted();
+}
+
+void TouchDragController::SteerByStick() {
+    const core::Vec2 stick = engine::Input::stick();
+    const bool held = stick.SqrLength() > 0.0f;
+    if (!held && !_stickMoving) return;
+    if (!_stickMoving) {
+        _stickMoving = true;
+        OnTouchStarted();
+    }
+    const core::Vec2 drag = stick * _maxDragScreenHeightPixels;
+    if (_Player != nullptr) _Player->OnMoveContinues(DragAngleDegrees0180(drag), DragMagnitudeNormalized(drag));
+    if (!held) {
+        _stickMoving = false;
+        OnTouchCompleted();
+    }
+}
+
+// The stick's move ends as a drag released on its starting point would.
+void TouchDragController::EndStickMove() {
+    _stickMoving = false;
+    if (_Player != nullptr) _Player->OnMoveContinues(0.0f, 0.0f);
+    OnTouchCompleted();
 }
 
 void TouchDragController::OnTouchStarted() {

@@ -10,6 +10,11 @@ class CharacterController;
 /// The player's floating joystick: where a single finger lands is the centre, the direction
 /// to the finger the heading and the drag length (relative to a share of the screen height)
 /// the strength. Runs after each frame's updates, also while game time is frozen.
+///
+/// With no finger on the screen, the steering stick (keys or a controller, engine::Input::
+/// stick) steers the same way: its vector stands for a drag of that share of the full-strength
+/// length, so it sends the same three commands with the same angle and magnitude. A finger
+/// that comes down ends the stick's move first.
 class TouchDragController : public engine::Component {
 public:
     static TouchDragController* Instance();
@@ -39,10 +44,13 @@ private:
     void OnTouchStarted();
     void OnTouchContinues();
     void OnTouchCompleted();
+    void SteerByStick();
+    void EndStickMove();
 
     core::Vec2 _initTouchPos{};
     core::Vec2 _currTouchPos{};
     float _maxDragScreenHeightPixels = 0.0f;
+    bool _stickMoving = false;  // the stick has sent OnMoveStarted and not yet OnMoveCompleted
 };
 
 }  // namespace arena

@@ -22,6 +22,12 @@ Runtime::Runtime(core::RealTimeClock& clock) : clock_(&clock) {
     Time::state_.clockStart = clock_->Now();
     Time::state_.lastClock = Time::state_.clockStart;
     systems_.reserve(16);
+    // Room for a busy round, so that what joins mid-round does not grow the lists.
+    enabled_.animators.Reserve(256);
+    enabled_.particleSystems.Reserve(256);
+    enabled_.renderers.Reserve(4096);
+    enabled_.cameras.Reserve(8);
+    enabled_.canvases.Reserve(32);
 }
 
 Runtime::~Runtime() {
@@ -41,6 +47,12 @@ Runtime& Runtime::Current() {
 }
 
 bool Runtime::HasCurrent() { return gCurrent != nullptr; }
+
+EnabledComponents& EnabledComponents::Current() {
+    if (gCurrent != nullptr) return gCurrent->enabled();
+    static EnabledComponents none;  // stays empty: components join only their scene's runtime
+    return none;
+}
 
 Scene& Runtime::scene() {
     if (!scene_) throw std::logic_error("Runtime::scene: no scene is loaded yet");

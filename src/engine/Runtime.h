@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EnabledList.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Scene.h"
 
@@ -68,12 +69,15 @@ public:
     void RemoveSystem(RuntimeSystem& system);
 
     RoutineScheduler& routines() { return routines_; }
+    /// The enabled animators, particle systems, renderers, cameras and canvases.
+    EnabledComponents& enabled() { return enabled_; }
     core::RealTimeClock& clock() const { return *clock_; }
 
 private:
     void AdvanceTime();
 
     core::RealTimeClock* clock_;
+    EnabledComponents enabled_;  // before scene_: the scene's components leave it as they go
     std::unique_ptr<Scene> scene_;
     std::uint64_t sceneGeneration_ = 0;
     RoutineScheduler routines_;

@@ -127,4 +127,32 @@ inline void NormalMatrix(const Mat4& m, float out[9]) {
     }
 }
 
+/// True when the world box `center` ± `halfExtent` lies wholly outside one plane of the view
+/// volume of `viewProj` (so nothing of it can reach the screen). Conservative: a box near a
+/// corner of the volume may pass although it is just outside.
+inline bool OutsideView(const Mat4& viewProj, core::Vec3 center, core::Vec3 halfExtent) {
+    // Clip coordinates of the 8 corners; outside when all lie beyond the same plane.
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const core::Vec3 p{center.x + ((i & 1) != 0 ? halfExtent.x : -halfExtent.x),
+                           center.y + ((i & 2) != 0 ? halfExtent.y : -halfExtent.y),
+                           center.z + ((i & 4) != 0 ? halfExtent.z : -halfExtent.z)};
+        const float* m = viewProj.m;
+        const float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+        const float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+        const float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        outside[0] += x < -w;
+        outside[1] += x > w;
+        outside[2] += y < -w;
+        outside[3] += y > w;
+        outside[4] += z < -w;
+        outside[5] += z > w;
+    }
+    for (int n : outside) {
+        if (n == 8) return true;
+    }
+    return false;
+}
+
 }  // namespace platform::gl

@@ -108,7 +108,8 @@ void GlMeshCache::Upload(const engine::Mesh& m, Entry& e) {
             v.uv[1] = m.uvs[i].y;
         }
     };
-    std::vector<std::uint32_t> indices;
+    std::vector<std::uint32_t>& indices = indices_;
+    indices.clear();
     if (hasNormals) {
         for (std::uint32_t i = 0; i < n; ++i) fill(out[i], i, m.normals[i]);
         indices.reserve(triCount * 3);

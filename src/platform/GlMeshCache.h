@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -74,8 +75,11 @@ private:
     void Upload(const engine::Mesh& mesh, Entry& e);
     static void Free(GpuMesh& g);
 
-    std::unordered_map<const engine::Mesh*, Entry> entries_;
+    // Nodes come from a pool, so meshes made and dropped in play reuse the nodes of earlier ones.
+    std::pmr::unsynchronized_pool_resource nodes_;
+    std::pmr::unordered_map<const engine::Mesh*, Entry> entries_{&nodes_};
     std::vector<unsigned char> scratch_;  // vertex bytes, reused between uploads
+    std::vector<std::uint32_t> indices_;  // likewise the index list
     std::size_t uploads_ = 0;
 };
 

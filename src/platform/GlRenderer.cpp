@@ -408,12 +408,13 @@ void GlRenderer::State::CollectRefs(const engine::CameraPass& pass) {
                     }
                     if (ref.mesh == nullptr) continue;
                     center = ref.world.TransformPoint(ref.mesh->bounds.center());
+                    // The world box around the mesh: its footprint casts the shadow, and a box
+                    // wholly outside the view is not drawn.
+                    const Vec3 half = ref.mesh->bounds.size() * 0.5f;
+                    const Vec3 ext = Abs(ref.world.column(0)) * half.x + Abs(ref.world.column(1)) * half.y +
+                                     Abs(ref.world.column(2)) * half.z;
                     ref.shadowRoot = ShadowRootOf(r.transform());
                     if (ref.shadowRoot >= 0) {
-                        // The object's horizontal footprint: its world box's x and z extents.
-                        const Vec3 half = ref.mesh->bounds.size() * 0.5f;
-                        const Vec3 ext = Abs(ref.world.column(0)) * half.x + Abs(ref.world.column(1)) * half.y +
-                                         Abs(ref.world.column(2)) * half.z;
                         Shadow& sh = shadows[static_cast<std::size_t>(ref.shadowRoot)];
                         const float x0 = center.x - ext.x, x1 = center.x + ext.x;
                         const float z0 = center.z - ext.z, z1 = center.z + ext.z;
@@ -425,6 +426,10 @@ void GlRenderer::State::CollectRefs(const engine::CameraPass& pass) {
                             sh.minZ = std::min(sh.minZ, z0);
                             sh.maxZ = std::max(sh.maxZ, z1);
                         }
+                    }
+                    if (gl::OutsideView(viewProj, center, ext)) {
+                        ++stats.culled;
+                        continue;
                     }
                     break;
                 }

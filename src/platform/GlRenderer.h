@@ -41,6 +41,7 @@ struct RenderStats {
     int drawCalls = 0;  ///< every GL draw of the frame
     int meshDraws = 0;      ///< instanced draws of meshes
     int meshInstances = 0;  ///< meshes drawn
+    int culled = 0;         ///< meshes left out because they lie wholly outside their camera's view
     int quadBatches = 0;
     int cameras = 0;
     int graphics = 0;  ///< UI elements drawn
@@ -70,6 +71,11 @@ struct RenderStats {
 /// ("_TopColor" or "_SkyColor" or "_SkyTint"; "_HorizonColor"; "_BottomColor" or
 /// "_GroundColor"; an equirectangular main texture if it has one; "_Tint", "_Exposure")
 /// with a sun and a band of clouds turned by its "_Rotation" (degrees about the vertical).
+///
+/// Skinned meshes are posed on the CPU from their bone lists each frame they are drawn (nothing
+/// else computes bone matrices, so a headless run never does) and drawn like other meshes. A
+/// blended mesh whose material sets "_SrcBlend", "_DstBlend" or "_ZWrite" (MaterialExtensions'
+/// fade and opaque modes) is drawn with those blend factors and depth writes.
 ///
 /// Meshes and textures are uploaded once and cached (again when a texture's version or a
 /// mesh's arrays change); copies of ones that no longer exist are freed when a scene loads

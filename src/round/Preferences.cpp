@@ -28,11 +28,15 @@ void Preferences::Set(const std::string& key, int value) {
     engine::GameplayEvents::Report("store", {{"key", std::string_view(key)}, {"value", value}});
 }
 
-int Preferences::Level() const { return Get(_levelStr, 0); }
+int Preferences::Level() const {
+    // A stored level outside 0..kMaxLevel (a hand-edited store) reads as its nearest bound, so
+    // that everyone's level + 1 (the shown level, the analytics name) stays an int.
+    return std::clamp(Get(_levelStr, 0), 0, kMaxLevel);
+}
 bool Preferences::LevelLoop() const { return Get(_levelLoopStr, 0) == 1; }
 
 void Preferences::IncrementLevel() {
-    if (!LevelLoop()) Set(_levelStr, Level() + 1);
+    if (!LevelLoop()) Set(_levelStr, std::min(Level() + 1, kMaxLevel));
     OnLevelChange.Raise();
     const int level = Level();
     if ((level & 3) == 0) NextScene();
@@ -43,7 +47,7 @@ void Preferences::IncrementLevel() {
 
 void Preferences::SetLevel(int level) {
     if (level < 0) return;
-    Set(_levelStr, level);
+    Set(_levelStr, std::min(level, kMaxLevel));
     OnLevelChange.Raise();
 }
 
@@ -57,8 +61,8 @@ bool Preferences::ThemeLoop() const { return Get(_themeLoopStr, 0) == 1; }
 
 void Preferences::NextTheme() {
     if (ThemeLoop()) return;
-    int t = Theme() + 1;
-    if (t >= _ThemeAmount) t = 0;
+    const int stored = Theme();
+    const int t = stored >= _ThemeAmount - 1 ? 0 : stored + 1;  // stored + 1 >= _ThemeAmount, without overflow
     Set(_themeStr, t);
     OnThemeChange.Raise();
 }
@@ -85,8 +89,8 @@ void Preferences::SetScene(int number) {
 
 void Preferences::NextScene() {
     if (SceneLoop()) return;
-    int s = Scene() + 1;
-    if (s >= _ScenesAmount) s = 0;
+    const int stored = Scene();
+    const int s = stored >= _ScenesAmount - 1 ? 0 : stored + 1;  // stored + 1 >= _ScenesAmount, without overflow
     Set(_sceneStr, s);
     OnSceneChange.Raise();
 }

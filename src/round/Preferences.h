@@ -35,6 +35,8 @@ public:
     static inline core::Event OnCameraAngleChange;
     static inline core::Event OnVibrateChange;
 
+    /// The highest level stored and read: the level shown (level + 1) must still be an int.
+    static constexpr int kMaxLevel = 2147483646;
     int Level() const;
     bool LevelLoop() const;
     /// Advances the level unless the loop holds it; every level that is a multiple of 4 moves

@@ -123,6 +123,27 @@ TEST_F(Round, PlayerDestroyedShowsCodeTwoAfterOneSecond) {
     EXPECT_EQ(Analytics().back(), "progression fail 00001");
 }
 
+// Space, Enter or a controller's A: the intro's tap, then the end screen's next button.
+TEST_F(Round, TheSubmitButtonStartsTheRoundAndPressesNextOnTheEndScreen) {
+    d.input.Press(engine::InputButton::Submit);
+    d.Frames(3);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(gm->_IntroScreen->activeSelf());
+    d.input.Press(engine::InputButton::Submit);  // mid-round there is no prompt: nothing happens
+    d.Frames(2);
+    EXPECT_EQ(arena::GameManager::Instance(), gm);
+
+    bots[0]->_Level = 9;
+    RamPlayer(*bots[0], {1, 0, 0});
+    ASSERT_LT(RunUntilEndScreen(300), 300);
+    d.input.Press(engine::InputButton::Submit);
+    d.Frames(6);
+    arena::GameManager* next = arena::GameManager::Instance();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, gm);
+    EXPECT_TRUE(next->_IntroScreen->activeSelf());
+}
+
 TEST_F(Round, BotsWipedOutWinsAdvancesTheLevelAndTheNextButtonReloads) {
     TapIntro();
     player->_Level = 20;

@@ -67,7 +67,8 @@ TEST(Screenshot, BehindTheIntroTheMapAndTheTapTextShow) {
     ASSERT_NE(shot.image, nullptr);
     EXPECT_EQ(shot.image->width, 270);
     EXPECT_GT(DistinctColours(*shot.image), 50);
-    EXPECT_GT(WhiteShare(*shot.image, shot.image->height * 45 / 100, shot.image->height * 55 / 100), 0.01);  // "Tap to start"
+    // "Tap to start", below the player and the how-to lines (row 0 is the bottom).
+    EXPECT_GT(WhiteShare(*shot.image, shot.image->height * 14 / 100, shot.image->height * 24 / 100), 0.01);
 }
 
 TEST(Screenshot, MidRoundWithTheAutopilotTheHudShows) {

@@ -127,6 +127,9 @@ void ExpectWellFormedTrace(const std::vector<json>& trace) {
         {"timeUp", {}},
         {"roundEnd", {{"endCode", I}}},
         {"store", {{"key", S}, {"value", I}}},
+        {"reward", {{"sum", I}, {"score", I}}},
+        {"uiVisibility", {{"visible", json::value_t::boolean}}},
+        {"menu", {{"op", S}}},
     };
     const std::map<std::string, Need> analytics = {
         {"initialize", {}},
@@ -162,6 +165,10 @@ void ExpectWellFormedTrace(const std::vector<json>& trace) {
         } else {
             ASSERT_TRUE(kinds.count(kind)) << "unknown kind";
             need = kinds.at(kind);
+            if (kind == "menu" && r["op"] == "close") {
+                need["applied"] = I;
+                need["restart"] = json::value_t::boolean;
+            }
         }
         std::set<std::string> expected = {"t", "f", "e"};
         for (const auto& [key, type] : need) {
@@ -397,6 +404,16 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
         EXPECT_EQ(round["frames"].get<int>(),
                   ends[0]["f"].get<int>() - load["f"].get<int>() + 1 + arena::Simulator::kNextDelayFrames + 1);
         EXPECT_GE(round["gameTime"].get<double>(), 30.0);
+    }
+    // A win's reward lands on the end screen before the next button is pressed, once.
+    const std::vector<json> rewards = Kind(s.trace, "reward");
+    if (GetParam().endCode == 0) {
+        ASSERT_EQ(rewards.size(), 1u);
+        EXPECT_GT(rewards[0]["sum"].get<int>(), 0);
+        EXPECT_EQ(round["score"], rewards[0]["score"]);
+    } else {
+        EXPECT_TRUE(rewards.empty());
+        EXPECT_EQ(round["score"], 0);
     }
     if (GetParam().endCode == 2) {
         const std::vector<json> deaths = Kind(s.trace, "death");

@@ -8,8 +8,10 @@
 #include "characters/TouchDragController.h"
 #include "core/Random.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/EngineComponents.h"
 #include "support/CharacterFactory.h"
 #include "support/GameFixture.h"
+#include "support/PresentationDriver.h"
 
 namespace {
 
@@ -127,5 +129,96 @@ INSTANTIATE_TEST_SUITE_P(Table, ReverseCourse,
                          ::testing::Values(TurnCase{"From30", 30, -180, -99}, TurnCase{"From0", 0, 129, 180},
                                            TurnCase{"FromMinus180", -180, -51, 49}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The steering stick (keys, a controller) against the drag input: the player's mover gets
+// the same commands from a stick vector as from a finger dragged by that share of the
+// full-strength length, here 192 pixels on a 1080 x 1920 screen.
+class StickSteering : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::RegisterEngineComponents();
+        d.runtime.LoadScene("stick", [&](engine::Scene& s) {
+            player = &testing_support::MakeCharacter(s, "Player", true);
+            drag = &s.CreateObject("Input").AddComponent<arena::TouchDragController>();
+            drag->_Player = player;
+        });
+        d.Frame();
+        mover = player->GetComponent<arena::Mover>();
+    }
+
+    testing_support::PresentationDriver d;
+    arena::CharacterController* player = nullptr;
+    arena::TouchDragController* drag = nullptr;
+    arena::Mover* mover = nullptr;
+};
+
+struct StickCase {
+    const char* name;
+    core::Vec2 stick;  // what the keys or the controller's stick give
+    core::Vec2 drag;   // the finger's drag that must steer the same, in pixels
+};
+
+class StickLikeDrag : public StickSteering, public ::testing::WithParamInterface<StickCase> {};
+
+TEST_P(StickLikeDrag, SendsTheCommandOfTheEquivalentDrag) {
+    const StickCase& c = GetParam();
+    d.input.TouchDown(0, {500, 500});
+    d.input.TouchMove(0, core::Vec2{500, 500} + c.drag, 1);
+    d.Frames(2);
+    const float dragAngle = mover->angle();
+    const float dragMagnitude = mover->magnitude();
+    d.input.TouchUp(0, core::Vec2{500, 500} + c.drag);
+    d.Frames(2);
+
+    d.input.Stick(c.stick);
+    d.Frame();
+    EXPECT_TRUE(mover->moving());
+    EXPECT_NEAR(mover->angle(), dragAngle, 1e-3f);
+    EXPECT_NEAR(mover->magnitude(), dragMagnitude, 1e-5f);
+}
+
+constexpr float kDiagonal = 0.70710678f;
+INSTANTIATE_TEST_SUITE_P(
+    Table, StickLikeDrag,
+    ::testing::Values(StickCase{"RightKey", {1, 0}, {192, 0}}, StickCase{"LeftKey", {-1, 0}, {-192, 0}},
+                      StickCase{"UpKey", {0, 1}, {0, 192}}, StickCase{"DownKey", {0, -1}, {0, -192}},
+                      StickCase{"UpLeftKeys", {-kDiagonal, kDiagonal}, {-136, 136}},
+                      StickCase{"DownRightKeys", {kDiagonal, -kDiagonal}, {136, -136}},
+                      StickCase{"HalfTiltLeft", {-0.5f, 0}, {-96, 0}}, StickCase{"SmallTiltUp", {0, 0.25f}, {0, 48}},
+                      StickCase{"TiltBeyondFull", {0, -3}, {0, -400}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(StickSteering, HoldingStartsOnceLettingGoEndsAndAFingerTakesOver) {
+    d.input.Stick({1, 0});
+    d.Frames(3);
+    EXPECT_TRUE(mover->moving());
+    EXPECT_FLOAT_EQ(mover->magnitude(), 1.0f);
+    d.input.Stick({0, 0});
+    d.Frame();  // the release: a last command at rest, then the end
+    EXPECT_FALSE(mover->moving());
+    EXPECT_FLOAT_EQ(mover->magnitude(), 0.0f);
+    d.Frames(2);
+    EXPECT_FALSE(mover->moving());
+
+    // Held again, then a finger lands: the stick's move ends and the finger steers from its
+    // own centre; once the finger lifts, the still-held stick starts a move of its own.
+    d.input.Stick({0, 1});
+    d.Frame();
+    EXPECT_NEAR(mover->angle(), 90.0f, 1e-3f);
+    d.input.TouchDown(0, {300, 300});
+    d.input.TouchMove(0, {300 - 96, 300}, 1);
+    d.Frames(2);
+    EXPECT_NEAR(mover->angle(), 180.0f, 1e-3f);
+    EXPECT_NEAR(mover->magnitude(), 0.5f, 1e-5f);
+    d.input.TouchUp(0, {300 - 96, 300});
+    d.Frames(2);
+    EXPECT_TRUE(mover->moving());
+    EXPECT_NEAR(mover->angle(), 90.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(mover->magnitude(), 1.0f);
+}
 
 }  // namespace

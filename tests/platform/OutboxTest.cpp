@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "support/TempDir.h"
@@ -90,6 +92,46 @@ TEST(Outbox, AnUnwritableOutboxWarnsOnceAndDropsLines) {
     core::Log::SetEnabled(true);
     EXPECT_FALSE(outbox.writable());
     EXPECT_EQ(log.Count(core::LogLevel::Error, "Analytics outbox"), 1);
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Outbox, ALineTornByACrashIsCutOffSoTheNextIsNotGluedToIt) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / platform::AnalyticsOutbox::kFileName;
+    for (const char* before : {"{\"a\":1}\n{\"b\":", "{\"b\":2"}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << before;
+        {
+            platform::AnalyticsOutbox outbox(file);
+            outbox.Append("{\"c\":3}");
+        }
+        EXPECT_EQ(ReadAll(file), std::string(before).find('\n') != std::string::npos ? "{\"a\":1}\n{\"c\":3}\n" : "{\"c\":3}\n")
+            << before;
+    }
+}
+
+TEST(Outbox, TheFileStaysBoundedAndKeepsTheNewestWholeLines) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / platform::AnalyticsOutbox::kFileName;
+    const std::string pad(900, 'x');
+    {
+        platform::AnalyticsOutbox outbox(file);
+        for (int i = 0; i < 2000; ++i) outbox.Append("{\"n\":" + std::to_string(i) + ",\"pad\":\"" + pad + "\"}");
+        EXPECT_TRUE(outbox.writable());
+    }
+    EXPECT_LE(std::filesystem::file_size(file), platform::AnalyticsOutbox::kMaxBytes);
+    std::ifstream in(file);
+    int last = -1, lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        const nlohmann::json j = nlohmann::json::parse(line);  // every line whole
+        EXPECT_EQ(j["n"].get<int>(), last < 0 ? j["n"].get<int>() : last + 1);
+        last = j["n"].get<int>();
+    }
+    EXPECT_EQ(last, 1999);
+    EXPECT_GT(lines, 200);
 }
 
 TEST(DataDirectory, ExplicitThenXdgThenHome) {

@@ -165,3 +165,118 @@ TEST(SdlInput, ClosingTheWindowQuitOrEscapeAskToQuitAndOtherKeysDoNot) {
 }
 
 }  // namespace
+
+namespace {
+
+SDL_Event Key(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat;
+    return e;
+}
+SDL_Event Axis(SDL_JoystickID pad, Uint8 axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = pad;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    return e;
+}
+SDL_Event PadButton(Uint32 type, SDL_JoystickID pad, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.which = pad;
+    e.cbutton.button = button;
+    return e;
+}
+SDL_Event PadRemoved(SDL_JoystickID pad) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERDEVICEREMOVED;
+    e.cdevice.which = pad;
+    return e;
+}
+
+// After each frame's events: the stick, and whether Submit and DebugMenu were pressed.
+struct StickFrame {
+    std::vector<SDL_Event> events;
+    core::Vec2 stick;
+    bool submit = false;
+    bool menu = false;
+};
+struct StickCase {
+    const char* name;
+    std::vector<StickFrame> frames;
+};
+void PrintTo(const StickCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr float kD = 0.70710678f;
+constexpr Sint16 kFull = 32767;
+constexpr Uint8 kX = SDL_CONTROLLER_AXIS_LEFTX;
+constexpr Uint8 kY = SDL_CONTROLLER_AXIS_LEFTY;
+// Half the range past the 0.2 dead zone: (0.6 - 0.2) / 0.8 = 0.5 strength.
+constexpr Sint16 kSixTenths = 19660;
+
+const StickCase kStickCases[] = {
+    {"ArrowsAndWasdPointTheirWayAtFullStrength",
+     {{{Key(SDL_KEYDOWN, SDLK_RIGHT)}, {1, 0}},
+      {{Key(SDL_KEYUP, SDLK_RIGHT), Key(SDL_KEYDOWN, SDLK_a)}, {-1, 0}},
+      {{Key(SDL_KEYDOWN, SDLK_w)}, {-kD, kD}},  // diagonals are full strength too, as a long diagonal drag
+      {{Key(SDL_KEYUP, SDLK_a), Key(SDL_KEYDOWN, SDLK_DOWN), Key(SDL_KEYUP, SDLK_w)}, {0, -1}},
+      {{Key(SDL_KEYDOWN, SDLK_d)}, {kD, -kD}},
+      {{Key(SDL_KEYUP, SDLK_DOWN), Key(SDL_KEYUP, SDLK_d)}, {0, 0}}}},
+    {"OppositeKeysCancelAndTheSameDirectionTwiceHoldsUntilBothGo",
+     {{{Key(SDL_KEYDOWN, SDLK_LEFT), Key(SDL_KEYDOWN, SDLK_RIGHT)}, {0, 0}},
+      {{Key(SDL_KEYUP, SDLK_RIGHT), Key(SDL_KEYDOWN, SDLK_a)}, {-1, 0}},
+      {{Key(SDL_KEYUP, SDLK_LEFT)}, {-1, 0}},
+      {{Key(SDL_KEYUP, SDLK_a)}, {0, 0}}}},
+    {"LosingFocusLetsGoOfTheKeys",
+     {{{Key(SDL_KEYDOWN, SDLK_UP)}, {0, 1}}, {{Window(SDL_WINDOWEVENT_FOCUS_LOST)}, {0, 0}}}},
+    {"TheControllerStickHasADeadZoneAndWinsOverKeys",
+     {{{Axis(3, kX, 5000), Axis(3, kY, -3000)}, {0, 0}},  // inside the dead zone: at rest
+      {{Axis(3, kX, kSixTenths), Axis(3, kY, 0)}, {0.5f, 0}},
+      {{Axis(3, kX, 0), Axis(3, kY, -kFull)}, {0, 1}},  // the stick's y grows downward
+      {{Key(SDL_KEYDOWN, SDLK_LEFT)}, {0, 1}},
+      {{Axis(3, kY, 0)}, {-1, 0}},  // the stick at rest: the keys steer
+      {{Key(SDL_KEYUP, SDLK_LEFT), Axis(3, kX, -32768), Axis(3, kY, 32767)}, {-kD, -kD}}}},
+    {"AnUnpluggedControllerLetsGo",
+     {{{Axis(5, kY, kFull), PadButton(SDL_CONTROLLERBUTTONDOWN, 5, SDL_CONTROLLER_BUTTON_DPAD_LEFT)}, {0, -1}},
+      {{PadRemoved(5)}, {0, 0}}}},
+    {"TheDpadSteersLikeArrows",
+     {{{PadButton(SDL_CONTROLLERBUTTONDOWN, 2, SDL_CONTROLLER_BUTTON_DPAD_UP)}, {0, 1}},
+      {{PadButton(SDL_CONTROLLERBUTTONUP, 2, SDL_CONTROLLER_BUTTON_DPAD_UP)}, {0, 0}}}},
+    {"SpaceEnterAndAPressSubmitOnceAndF1AndStartTheMenu",
+     {{{Key(SDL_KEYDOWN, SDLK_SPACE)}, {0, 0}, true},
+      {{Key(SDL_KEYDOWN, SDLK_SPACE, 1)}, {0, 0}, false},  // a held key's repeats press nothing
+      {{Key(SDL_KEYDOWN, SDLK_RETURN)}, {0, 0}, true},
+      {{PadButton(SDL_CONTROLLERBUTTONDOWN, 1, SDL_CONTROLLER_BUTTON_A)}, {0, 0}, true},
+      {{PadButton(SDL_CONTROLLERBUTTONUP, 1, SDL_CONTROLLER_BUTTON_A)}, {0, 0}, false},
+      {{Key(SDL_KEYDOWN, SDLK_F1)}, {0, 0}, false, true},
+      {{PadButton(SDL_CONTROLLERBUTTONDOWN, 1, SDL_CONTROLLER_BUTTON_START)}, {0, 0}, false, true},
+      {{Key(SDL_KEYDOWN, SDLK_m)}, {0, 0}}}},
+};
+
+class SdlInputStick : public ::testing::TestWithParam<StickCase> {};
+
+TEST_P(SdlInputStick, KeysAndControllersMakeTheStickAndTheButtons) {
+    platform::SdlInput input;
+    engine::InputSystem system;
+    system.SetSource(&input);
+    const StickCase& c = GetParam();
+    for (std::size_t f = 0; f < c.frames.size(); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        for (const SDL_Event& e : c.frames[f].events) input.HandleEvent(e);
+        system.TakeSnapshot();
+        EXPECT_NEAR(Input::stick().x, c.frames[f].stick.x, 1e-4f);
+        EXPECT_NEAR(Input::stick().y, c.frames[f].stick.y, 1e-4f);
+        EXPECT_EQ(Input::GetButtonDown(engine::InputButton::Submit), c.frames[f].submit);
+        EXPECT_EQ(Input::GetButtonDown(engine::InputButton::DebugMenu), c.frames[f].menu);
+        EXPECT_EQ(Input::touchCount(), 0);
+    }
+    EXPECT_FALSE(input.quitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SdlInputStick, ::testing::ValuesIn(kStickCases),
+                         [](const ::testing::TestParamInfo<StickCase>& testInfo) { return std::string(testInfo.param.name); });
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "round/Preferences.h"
 #include "support/GameFixture.h"
 
@@ -66,6 +68,52 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{"OneSceneStaysButRaises", 3, 0, 0, 0, 1, 4, 0, 1},
                       ProgressCase{"StoredSceneAboveCountWraps", 3, 5, 0, 0, 2, 4, 0, 1}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Stored values a hand-edited or foreign store may hold: every read and step stays inside an
+// int (the level's + 1 is shown and reported), and a negative level reads as level 0.
+struct StoredCase {
+    const char* name;
+    const char* key;
+    int stored;
+    void (*step)(arena::Preferences&);
+    const char* readKey;
+    int want;  // read back through the preferences after the step
+};
+
+class StoredOutOfRange : public PreferencesTest, public ::testing::WithParamInterface<StoredCase> {};
+
+int ReadBack(arena::Preferences& p, const std::string& key) {
+    if (key == "level") return p.Level();
+    if (key == "scene") return p.Scene();
+    if (key == "theme") return p.Theme();
+    return p.Score();
+}
+
+TEST_P(StoredOutOfRange, StaysInsideAnInt) {
+    const StoredCase& c = GetParam();
+    store.SetInt(c.key, c.stored);
+    prefs->_ThemeAmount = 3;
+    if (c.step != nullptr) c.step(*prefs);
+    EXPECT_EQ(ReadBack(*prefs, c.readKey), c.want);
+}
+
+constexpr int kIntMax = 2147483647;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoredOutOfRange,
+    ::testing::Values(
+        StoredCase{"LevelAtIntMaxReadsOneBelow", "level", kIntMax, nullptr, "level", kIntMax - 1},
+        StoredCase{"LevelAtIntMaxDoesNotWrap", "level", kIntMax, [](arena::Preferences& p) { p.IncrementLevel(); }, "level",
+                   kIntMax - 1},
+        StoredCase{"NegativeLevelReadsZero", "level", -3, nullptr, "level", 0},
+        StoredCase{"NegativeLevelAdvancesToOne", "level", -3, [](arena::Preferences& p) { p.IncrementLevel(); }, "level", 1},
+        StoredCase{"SetLevelAtIntMaxIsKeptBelow", "level", 0, [](arena::Preferences& p) { p.SetLevel(kIntMax); }, "level",
+                   kIntMax - 1},
+        StoredCase{"SceneAtIntMaxWraps", "scene", kIntMax, [](arena::Preferences& p) { p.NextScene(); }, "scene", 0},
+        StoredCase{"ThemeAtIntMaxWraps", "theme", kIntMax, [](arena::Preferences& p) { p.NextTheme(); }, "theme", 0},
+        StoredCase{"ScoreAtIntMaxSaturates", "score", kIntMax, [](arena::Preferences& p) { p.IncreaseScore(5); }, "score",
+                   kIntMax}),
+    [](const ::testing::TestParamInfo<StoredCase>& c) { return std::string(c.param.name); });
 
 TEST_F(PreferencesTest, OutOfRangeSettersAreIgnoredWithoutEvents) {
     prefs->SetLevel(-1);

@@ -54,9 +54,11 @@ def write_animations():
     write("animations/InfoBanner.json", {
         "parameters": [{"name": "AppearFromLeftWithBounce", "type": "trigger"}],
         "clips": [{"name": "Slide", "length": 1.6, "tracks": [
-            {"path": "", "property": "anchoredPosition", "keys": [{"t": 0, "v": [-1200, 300]}, {"t": 0.3, "v": [40, 300]},
-                                                                  {"t": 0.4, "v": [0, 300]}, {"t": 1.3, "v": [0, 300]},
-                                                                  {"t": 1.6, "v": [1200, 300]}]}],
+            # From beyond the left edge of the widest screen to beyond the right one (the
+            # canvas is 1920 high, so a 21:9 landscape screen is about 4500 wide).
+            {"path": "", "property": "anchoredPosition", "keys": [{"t": 0, "v": [-3000, -520]}, {"t": 0.3, "v": [40, -520]},
+                                                                  {"t": 0.4, "v": [0, -520]}, {"t": 1.3, "v": [0, -520]},
+                                                                  {"t": 1.6, "v": [3000, -520]}]}],
             "events": [{"time": 1.6, "function": "OnAnimationComplete"}]}],
         "states": [{"name": "Hidden"}, {"name": "Slide", "clip": "Slide"}],
         "transitions": [{"from": "*", "to": "Slide", "conditions": [{"parameter": "AppearFromLeftWithBounce", "mode": "if"}]},

@@ -8,7 +8,7 @@ objects inside the map, see tools/content/scenery.py; to change the HUD, tools/c
 import math
 import random
 
-from . import decor, hud, pedestrians, props, scenery
+from . import celebration, decor, hud, pedestrians, props, scenery
 from .objects import MAP_HALF, box, call, comp, mesh_renderer, obj, placed
 from .output import flag_names
 
@@ -210,6 +210,7 @@ def managers(layout, scenes_amount):
              _EnemyPointsMultiplier=layout["botFactor"]),
         comp("PlayerInfoPicker", countries=[f"flags/{n}" for n in flag_names()]),
         comp("TouchDragController", _Player={"path": "Player", "component": "CharacterController"}),
+        comp("KeyShortcuts"), comp("FocusPause"),
         # Swipes are only logged and touches over colliders only noted: neither steers.
         comp("SwipeDirectionDetector"), comp("TouchOverColliderController")])
 
@@ -229,8 +230,9 @@ def main_camera(layout):
                                comp("CameraController", _FollowTarget=True, _Target="Player", _FollowSpeed=7),
                                comp("HidingObjectsManager", m_distance=45),
                                comp("StartCalls", onStart=[call("Main Camera", "HidingObjectsManager",
-                                                                "FindAutoHidingObjects")])],
-               position=(0, 17, -13), rotation=(52, 0, 0), tag="MainCamera")
+                                                                "FindAutoHidingObjects")])] +
+               celebration.backdrop_components(layout),
+               [celebration.confetti()], position=(0, 17, -13), rotation=(52, 0, 0), tag="MainCamera")
 
 
 def build_scene(layout, scenes_amount):

@@ -115,7 +115,9 @@ def shirt_mesh():
 
 
 def figure(obj, comp, shirt_colour):
-    """The walking figure: skeleton, skinned body and shirt, and the animator that walks them."""
+    """The walking figure: skeleton, skinned body and shirt, and the animator that walks them.
+    `shirt_colour` is the outfit; a placed pedestrian can change it by overriding the material
+    of "Figure/Shirt"."""
     skeleton_paths = {}
 
     def paths(name, prefix):

@@ -8,6 +8,7 @@
 #include "core/ConfigError.h"
 #include "core/Log.h"
 #include "engine/GameObject.h"
+#include "engine/Runtime.h"
 #include "engine/animation/Crc32.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -30,11 +31,6 @@ std::string FormatSeconds(float t) {
 
 int Animator::StringToHash(std::string_view name) { return NameHash(name); }
 
-std::vector<Animator*>& Animator::Registry() {
-    static std::vector<Animator*> animators;
-    return animators;
-}
-
 // ---- life cycle ----
 
 void Animator::Awake() {
@@ -42,21 +38,10 @@ void Animator::Awake() {
     if (const std::string problem = CheckBindings(); !problem.empty()) throw core::ConfigError(problem);
 }
 
-void Animator::OnEnable() {
-    auto& r = Registry();
-    registryIndex_ = static_cast<int>(r.size());
-    r.push_back(this);
-}
+void Animator::OnEnable() { gameObject().scene().runtime().enabled().animators.Add(*this); }
 
 void Animator::OnDisable() {
-    auto& r = Registry();
-    if (registryIndex_ >= 0 && registryIndex_ < static_cast<int>(r.size()) && r[static_cast<std::size_t>(registryIndex_)] == this) {
-        Animator* last = r.back();
-        r[static_cast<std::size_t>(registryIndex_)] = last;
-        last->registryIndex_ = registryIndex_;
-        r.pop_back();
-    }
-    registryIndex_ = -1;
+    gameObject().scene().runtime().enabled().animators.Remove(*this);
     ResetToDefaults();
 }
 

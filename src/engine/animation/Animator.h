@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/EnabledList.h"
 #include "engine/Component.h"
 #include "engine/PersistentCall.h"
 #include "engine/animation/AnimatorController.h"
@@ -88,16 +89,17 @@ public:
     /// children or components changed).
     void Rebind();
 
-    static const std::vector<Animator*>& all() { return Registry(); }
-    bool registered() const { return registryIndex_ >= 0; }
+    /// Every enabled animator on an active object, in no particular order.
+    static const std::vector<Animator*>& all() { return EnabledComponents::Current().animators.items(); }
+    bool registered() const { return enabledSlot_ >= 0; }
 
 private:
     friend struct LifeCycle;
+    template <class> friend class EnabledList;
     /// Binds tracks and events; an event without a receiver is a configuration error.
     void Awake();
     void OnEnable();
     void OnDisable();
-    static std::vector<Animator*>& Registry();
 
     struct ParamValue {
         float f = 0.0f;
@@ -138,7 +140,7 @@ private:
     std::vector<PersistentCall> calls_;   // receivers of events, flattened
     std::vector<int> eventCallBase_;      // per event (flattened over clips): first call; +1 sentinel
     std::vector<int> clipEventBase_;      // first event of each clip
-    int registryIndex_ = -1;
+    int enabledSlot_ = -1;
 };
 
 }  // namespace engine

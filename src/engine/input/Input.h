@@ -4,11 +4,13 @@
 #include <span>
 
 #include "core/Vec2.h"
+#include "engine/input/InputSource.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
 
-/// The frame's input snapshot, read by game code: touches and the mouse.
+/// The frame's input snapshot, read by game code: touches, the mouse, the steering stick and
+/// the off-screen buttons.
 ///
 /// The snapshot is taken once at the start of each frame (InputSystem) and stays the same for
 /// the whole frame. Touches are listed by the time they began; a touch that ends or is
@@ -36,6 +38,18 @@ public:
     /// The pointer's position in pixels, origin bottom-left.
     static core::Vec2 mousePosition() { return state_.mousePosition; }
 
+    /// Where the steering stick (arrow keys, WASD or a controller's left stick) points:
+    /// length 0 (at rest) to 1 (full), x to the right and y up, as a drag on the screen.
+    static core::Vec2 stick() { return state_.stick; }
+    /// The button was pressed this frame.
+    static bool GetButtonDown(InputButton button) {
+        const int b = static_cast<int>(button);
+        return b >= 0 && b < kInputButtons && state_.buttonDown[b];
+    }
+    /// The window lost, or regained, the focus this frame (both can happen in one frame).
+    static bool focusLost() { return state_.focusLost; }
+    static bool focusGained() { return state_.focusGained; }
+
 private:
     friend class InputSystem;
     static bool Valid(int button) { return button >= 0 && button < kMouseButtons; }
@@ -47,6 +61,10 @@ private:
         bool mouseDown[kMouseButtons] = {};
         bool mouseUp[kMouseButtons] = {};
         core::Vec2 mousePosition{};
+        core::Vec2 stick{};
+        bool buttonDown[kInputButtons] = {};
+        bool focusLost = false;
+        bool focusGained = false;
     };
     static State state_;
 };

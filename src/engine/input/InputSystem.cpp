@@ -12,6 +12,8 @@ bool IsTouch(InputEventType t) {
            t == InputEventType::TouchCancel;
 }
 
+bool IsMouseButton(InputEventType t) { return t == InputEventType::MouseDown || t == InputEventType::MouseUp; }
+
 bool Finished(const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }
 
 }  // namespace
@@ -51,6 +53,8 @@ void InputSystem::TakeSnapshot() {
         s.mouseDown[b] = false;
         s.mouseUp[b] = false;
     }
+    for (bool& b : s.buttonDown) b = false;
+    s.focusLost = s.focusGained = false;
 
     events_.clear();
     events_.insert(events_.end(), carry_.begin(), carry_.end());
@@ -68,7 +72,7 @@ bool InputSystem::IsDeferred(const InputEvent& e) const {
     if (IsTouch(e.type)) {
         return std::find(deferredFingers_.begin(), deferredFingers_.end(), e.id) != deferredFingers_.end();
     }
-    return e.type != InputEventType::MouseMove && e.id >= 0 && e.id < Input::kMouseButtons && deferredButtons_[e.id];
+    return IsMouseButton(e.type) && e.id >= 0 && e.id < Input::kMouseButtons && deferredButtons_[e.id];
 }
 
 void InputSystem::Defer(const InputEvent& e) {
@@ -77,7 +81,7 @@ void InputSystem::Defer(const InputEvent& e) {
         if (std::find(deferredFingers_.begin(), deferredFingers_.end(), e.id) == deferredFingers_.end()) {
             deferredFingers_.push_back(e.id);
         }
-    } else if (e.type != InputEventType::MouseMove && e.id >= 0 && e.id < Input::kMouseButtons) {
+    } else if (IsMouseButton(e.type) && e.id >= 0 && e.id < Input::kMouseButtons) {
         deferredButtons_[e.id] = true;
     }
 }
@@ -142,6 +146,18 @@ bool InputSystem::Apply(const InputEvent& e) {
         }
         case InputEventType::MouseMove:
             s.mousePosition = e.position;
+            return true;
+        case InputEventType::Stick: {
+            // Never longer than full strength, whatever the source sends.
+            const float length = e.position.Length();
+            s.stick = length > 1.0f ? e.position * (1.0f / length) : e.position;
+            return true;
+        }
+        case InputEventType::ButtonPress:
+            if (e.id >= 0 && e.id < kInputButtons) s.buttonDown[e.id] = true;
+            return true;
+        case InputEventType::Focus:
+            (e.id != 0 ? s.focusGained : s.focusLost) = true;
             return true;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/Runtime.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -14,20 +15,13 @@ constexpr int kMaxBursts = 64;
 std::uint64_t gNextSeed = 1;
 }  // namespace
 
-std::vector<ParticleSystem*>& ParticleSystem::Registry() {
-    static std::vector<ParticleSystem*> systems;
-    return systems;
-}
-
 void ParticleSystem::Awake() {
     particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
     random_.Seed(randomSeed != 0 ? static_cast<std::uint64_t>(randomSeed) : gNextSeed++);
 }
 
 void ParticleSystem::OnEnable() {
-    auto& r = Registry();
-    registryIndex_ = static_cast<int>(r.size());
-    r.push_back(this);
+    gameObject().scene().runtime().enabled().particleSystems.Add(*this);
     if (playOnAwake) {
         state_ = State::Stopped;
         RewindSelf();
@@ -36,14 +30,7 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::OnDisable() {
-    auto& r = Registry();
-    if (registryIndex_ >= 0 && registryIndex_ < static_cast<int>(r.size()) && r[static_cast<std::size_t>(registryIndex_)] == this) {
-        ParticleSystem* last = r.back();
-        r[static_cast<std::size_t>(registryIndex_)] = last;
-        last->registryIndex_ = registryIndex_;
-        r.pop_back();
-    }
-    registryIndex_ = -1;
+    gameObject().scene().runtime().enabled().particleSystems.Remove(*this);
 }
 
 template <class F> void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {

@@ -7,6 +7,7 @@
 #include "core/Random.h"
 #include "core/Rgba.h"
 #include "core/Vec3.h"
+#include "engine/EnabledList.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -129,15 +130,15 @@ public:
     void RunStopAction();
 
     /// Every enabled system on an active object.
-    static const std::vector<ParticleSystem*>& all() { return Registry(); }
-    bool registered() const { return registryIndex_ >= 0; }
+    static const std::vector<ParticleSystem*>& all() { return EnabledComponents::Current().particleSystems.items(); }
+    bool registered() const { return enabledSlot_ >= 0; }
 
 private:
     friend struct LifeCycle;
+    template <class> friend class EnabledList;
     void Awake();
     void OnEnable();
     void OnDisable();
-    static std::vector<ParticleSystem*>& Registry();
 
     enum class State { Stopped, Playing, Stopping };
     template <class F> void ForSelfAndChildren(bool withChildren, F&& f);
@@ -152,7 +153,7 @@ private:
     std::uint64_t burstsFired_ = 0;  // bit i: burst i fired in this cycle
     std::vector<Particle> particles_;
     core::Random random_;
-    int registryIndex_ = -1;
+    int enabledSlot_ = -1;
 };
 
 }  // namespace engine

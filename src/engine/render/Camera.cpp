@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/render/Screen.h"
 
@@ -12,25 +13,17 @@ constexpr float kDegToRad = 0.017453292519943295f;
 std::uint64_t gNextSerial = 1;
 }  // namespace
 
-std::vector<Camera*>& Camera::Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-
 void Camera::OnEnable() {
     serial_ = gNextSerial++;
-    Registry().push_back(this);
+    gameObject().scene().runtime().enabled().cameras.Add(*this);
 }
 
-void Camera::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void Camera::OnDisable() { gameObject().scene().runtime().enabled().cameras.Remove(*this); }
 
 Camera* Camera::main() {
     Camera* first = nullptr;
     int tagged = 0;
-    for (Camera* c : Registry()) {
+    for (Camera* c : EnabledComponents::Current().cameras.items()) {
         if (!c->gameObject().CompareTag("MainCamera")) continue;
         if (first == nullptr) first = c;
         ++tagged;
@@ -53,7 +46,7 @@ Camera* Camera::main() {
 
 void Camera::GetAllCameras(std::vector<Camera*>& out) {
     out.clear();
-    const auto& r = Registry();
+    const auto& r = EnabledComponents::Current().cameras.items();
     out.insert(out.end(), r.begin(), r.end());
     std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
         if (a->depth != b->depth) return a->depth < b->depth;

@@ -6,6 +6,7 @@
 #include "core/Rgba.h"
 #include "core/Vec2.h"
 #include "core/Vec3.h"
+#include "engine/EnabledList.h"
 #include "engine/Component.h"
 #include "engine/render/Ray.h"
 
@@ -49,7 +50,7 @@ public:
     static Camera* main();
     /// Every enabled camera on an active object, in draw order (ascending depth).
     static void GetAllCameras(std::vector<Camera*>& out);
-    static int allCamerasCount() { return static_cast<int>(Registry().size()); }
+    static int allCamerasCount() { return static_cast<int>(EnabledComponents::Current().cameras.items().size()); }
 
     int pixelWidth() const;
     int pixelHeight() const;
@@ -78,14 +79,15 @@ public:
 
 private:
     friend struct LifeCycle;
+    template <class> friend class EnabledList;
     void OnEnable();
     void OnDisable();
 
     /// tan(fov / 2) for the vertical half-angle.
     float TanHalfFov() const;
-    static std::vector<Camera*>& Registry();
 
     std::uint64_t serial_ = 0;
+    int enabledSlot_ = -1;
 };
 
 }  // namespace engine

@@ -4,33 +4,21 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/GameObject.h"
+#include "engine/Runtime.h"
+
 namespace engine {
 namespace {
 std::uint64_t gNextSerial = 1;
 }  // namespace
 
-std::vector<Renderer*>& Renderer::Registry() {
-    static std::vector<Renderer*> renderers;
-    return renderers;
-}
-
 void Renderer::OnEnable() {
     serial_ = gNextSerial++;
-    auto& r = Registry();
-    registryIndex_ = static_cast<int>(r.size());
-    r.push_back(this);
+    gameObject().scene().runtime().enabled().renderers.Add(*this);
 }
 
-void Renderer::OnDisable() {
-    auto& r = Registry();
-    if (registryIndex_ < 0 || registryIndex_ >= static_cast<int>(r.size()) || r[static_cast<std::size_t>(registryIndex_)] != this) return;
-    // Swap with the last entry: O(1), and draw lists sort by serial anyway.
-    Renderer* last = r.back();
-    r[static_cast<std::size_t>(registryIndex_)] = last;
-    last->registryIndex_ = registryIndex_;
-    r.pop_back();
-    registryIndex_ = -1;
-}
+// Draw lists sort by serial, so the list's order does not matter.
+void Renderer::OnDisable() { gameObject().scene().runtime().enabled().renderers.Remove(*this); }
 
 const std::shared_ptr<Material>& Renderer::sharedMaterial() const {
     static const std::shared_ptr<Material> none;

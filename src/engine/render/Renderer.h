@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EnabledList.h"
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
@@ -40,7 +41,7 @@ public:
     bool HasOwnMaterial(int slot = 0) const;
 
     /// Every enabled renderer on an active object, in no particular order.
-    static const std::vector<Renderer*>& all() { return Registry(); }
+    static const std::vector<Renderer*>& all() { return EnabledComponents::Current().renderers.items(); }
     /// Registration order, for stable draw order ties.
     std::uint64_t enableSerial() const { return serial_; }
 
@@ -51,15 +52,15 @@ protected:
 
 private:
     friend struct LifeCycle;
+    template <class> friend class EnabledList;
     void OnEnable();
     void OnDisable();
-    static std::vector<Renderer*>& Registry();
 
     RendererKind kind_;
     std::vector<std::shared_ptr<Material>> materials_;
     std::uint32_t ownMask_ = 0;  // bit i: slot i holds this renderer's own copy
     std::uint64_t serial_ = 0;
-    int registryIndex_ = -1;
+    int enabledSlot_ = -1;
 };
 
 /// Draws the mesh of the object's MeshFilter.

@@ -63,6 +63,18 @@ struct engine::EnumNames<engine::Text::FontStyle> {
         {"Italic", engine::Text::FontStyle::Italic}, {"BoldAndItalic", engine::Text::FontStyle::BoldAndItalic}};
 };
 template <>
+struct engine::EnumNames<engine::AnimatorUpdateMode> {
+    static constexpr engine::EnumName<engine::AnimatorUpdateMode> entries[] = {
+        {"Normal", engine::AnimatorUpdateMode::Normal}, {"UnscaledTime", engine::AnimatorUpdateMode::UnscaledTime}};
+};
+
+template <>
+struct engine::EnumNames<engine::ParticleSimulationSpace> {
+    static constexpr engine::EnumName<engine::ParticleSimulationSpace> entries[] = {
+        {"Local", engine::ParticleSimulationSpace::Local}, {"World", engine::ParticleSimulationSpace::World}};
+};
+
+template <>
 struct engine::EnumNames<engine::ParticleStopAction> {
     static constexpr engine::EnumName<engine::ParticleStopAction> entries[] = {
         {"None", engine::ParticleStopAction::None}, {"Disable", engine::ParticleStopAction::Disable},

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/GameObject.h"
+#include "engine/Runtime.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 
@@ -11,25 +13,17 @@ namespace {
 std::uint64_t gNextSerial = 1;
 }  // namespace
 
-std::vector<Canvas*>& Canvas::Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
-}
-
 void Canvas::Awake() {
     if (GetComponent<RectTransform>() == nullptr) gameObject().AddComponent<RectTransform>();
 }
 
 void Canvas::OnEnable() {
     serial_ = gNextSerial++;
-    Registry().push_back(this);
+    gameObject().scene().runtime().enabled().canvases.Add(*this);
     Refresh();
 }
 
-void Canvas::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void Canvas::OnDisable() { gameObject().scene().runtime().enabled().canvases.Remove(*this); }
 
 float Canvas::scaleFactor() const {
     const float w = static_cast<float>(Screen::width());
@@ -83,7 +77,7 @@ void Canvas::Refresh() {
 
 void Canvas::GetCanvasesInDrawOrder(std::vector<Canvas*>& out) {
     out.clear();
-    for (Canvas* c : Registry()) {
+    for (Canvas* c : EnabledComponents::Current().canvases.items()) {
         if (c->isRootCanvas()) out.push_back(c);
     }
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Vec2.h"
+#include "engine/EnabledList.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -63,15 +64,16 @@ public:
 
 private:
     friend struct LifeCycle;
+    template <class> friend class EnabledList;
     void Awake();
     void OnEnable();
     void OnDisable();
-    static std::vector<Canvas*>& Registry();
     template <class F> static void Walk(const Transform& t, F& visit);
 
     int fittedWidth_ = -1;
     int fittedHeight_ = -1;
     std::uint64_t serial_ = 0;
+    int enabledSlot_ = -1;
 };
 
 }  // namespace engine
