@@ -45,6 +45,7 @@
 #include "engine/ui/Toggle.h"
 #include "round/DebugMenuWindow.h"
 #include "round/GameManager.h"
+#include "round/FocusPause.h"
 #include "round/KeyShortcuts.h"
 #include "round/Preferences.h"
 #include "round/Timer.h"
@@ -99,6 +100,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<DebugMenuWindow>();
     ComponentRegistry::Register<UIManager>();
     ComponentRegistry::Register<KeyShortcuts>();
+    ComponentRegistry::Register<FocusPause>();
     // Characters
     ComponentRegistry::Register<CharacterController>();
     ComponentRegistry::Register<Mover>();

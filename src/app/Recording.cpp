@@ -18,7 +18,7 @@ constexpr std::pair<engine::InputEventType, std::string_view> kInputNames[] = {
     {engine::InputEventType::TouchUp, "up"},          {engine::InputEventType::TouchCancel, "cancel"},
     {engine::InputEventType::MouseDown, "mouseDown"}, {engine::InputEventType::MouseUp, "mouseUp"},
     {engine::InputEventType::MouseMove, "mouseMove"}, {engine::InputEventType::Stick, "stick"},
-    {engine::InputEventType::ButtonPress, "button"},
+    {engine::InputEventType::ButtonPress, "button"}, {engine::InputEventType::Focus, "focus"},
 };
 
 // Reads one line's fields, turning every mismatch into "FILE: PLACE: field 'x': what".

@@ -209,6 +209,9 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
                 CancelAll();
                 keys_ = 0;  // keys let go while away send no key-up
                 PushStickIfChanged();
+                Push(InputEventType::Focus, 0, 0.0f, 0.0f);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                Push(InputEventType::Focus, 1, 0.0f, 0.0f);
             }
             return;
 

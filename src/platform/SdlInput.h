@@ -27,7 +27,8 @@ namespace platform {
 ///   opened as they are plugged in and forgotten as they go.
 /// - Space, Enter and the controller's A press InputButton::Submit; F1 and the controller's
 ///   Start press InputButton::DebugMenu.
-/// - Losing the window's focus cancels every finger still down and lets go of the keys.
+/// - Losing the window's focus cancels every finger still down and lets go of the keys;
+///   losing and regaining it are Focus events (the game pauses meanwhile).
 /// - Closing the window, SDL_QUIT, Escape and the Android back key set `quitRequested`.
 class SdlInput final : public engine::InputSource {
 public:

@@ -64,6 +64,10 @@ void SdlSound::Play(core::SoundCue cue) {
 
 void SdlSound::SetMusic(bool playing) { Push({playing ? CommandType::MusicOn : CommandType::MusicOff, 0}); }
 
+void SdlSound::SetPaused(bool paused) {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void SdlSound::SetMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
 
 void SdlSound::Fill(float* out, int frames) {

@@ -35,6 +35,9 @@ public:
     /// Silences everything (effects started while muted are not heard later either).
     void SetMuted(bool muted);
     bool muted() const { return muted_.load(std::memory_order_relaxed); }
+    /// Holds the device still (the window is in the background): effects and music resume
+    /// where they were.
+    void SetPaused(bool paused);
     /// False when no device could be opened.
     bool hasDevice() const { return device_ != 0; }
 

@@ -33,6 +33,8 @@ public:
 
     /// Follows size changes; other events are ignored.
     void HandleEvent(const SDL_Event& event);
+    /// Reads the size again after the app changed it (engine::Screen follows).
+    void Refresh() { UpdateSize(); }
     /// Shows the finished frame (waits for the display when vsync is on).
     void Swap();
 

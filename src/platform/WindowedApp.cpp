@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <thread>
+#include <vector>
 
 #include "core/Services.h"
 #include "engine/Runtime.h"
@@ -14,6 +17,7 @@
 #include "platform/SdlInput.h"
 #include "platform/SdlSound.h"
 #include "platform/Window.h"
+#include "platform/WindowPlacement.h"
 
 namespace platform {
 
@@ -27,6 +31,15 @@ WindowedApp::WindowedApp(const WindowOptions& options) : options_(options) {
     ro.msaaSamples = options.msaaSamples;
     ro.fontDir = options.fontDir;
     renderer_ = std::make_unique<GlRenderer>(ro);
+
+    // The frame cap: asked for, or the display's rate when vsync cannot pace the loop. A
+    // screenshot run goes as fast as it can unless asked.
+    fpsCap_ = options.fpsCap;
+    if (fpsCap_ == 0 && !window_->vsync() && options.screenshotPath.empty()) {
+        SDL_DisplayMode mode{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_->sdlWindow()));
+        fpsCap_ = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    }
 }
 
 WindowedApp::~WindowedApp() {
@@ -47,6 +60,7 @@ void WindowedApp::Attach(engine::Runtime& runtime, engine::Presentation& present
     presentation.SetInputSource(input_.get());
     runtime.AddSystem(*renderer_);
     core::Services::SetHaptics(haptics_.get());
+    RestorePlacement();
     if (sound_ != nullptr) {
         sound_->SetMuted(core::Services::Store().GetInt(kMuteKey, 0) != 0);
         core::Services::SetSound(sound_.get());
@@ -59,7 +73,39 @@ void WindowedApp::ToggleMute() {
     core::Services::Store().SetInt(kMuteKey, sound_->muted() ? 1 : 0);
 }
 
+void WindowedApp::RestorePlacement() {
+    if (!options_.restorePlacement || options_.fullscreen || !options_.screenshotPath.empty()) return;
+    std::vector<WindowRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    const auto placement = WindowPlacement::Load(core::Services::Store(), displays);
+    if (!placement) return;
+    SDL_Window* w = window_->sdlWindow();
+    SDL_SetWindowSize(w, placement->width, placement->height);
+    if (placement->position) {
+        SDL_SetWindowPosition(w, placement->position->x, placement->position->y);
+    } else {
+        SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    window_->Refresh();
+    input_->SetViewSize(window_->width(), window_->height(), window_->pixelWidth(), window_->pixelHeight());
+}
+
+void WindowedApp::SavePlacement() {
+    if (options_.fullscreen || !options_.screenshotPath.empty()) return;
+    SDL_Window* w = window_->sdlWindow();
+    if ((SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) return;
+    WindowRect r;
+    SDL_GetWindowPosition(w, &r.x, &r.y);
+    SDL_GetWindowSize(w, &r.width, &r.height);
+    WindowPlacement::Save(core::Services::Store(), r);
+}
+
 void WindowedApp::Detach() {
+    // The store is the game's: save while it is still installed.
+    if (runtime_ != nullptr) SavePlacement();
     if (runtime_ != nullptr) runtime_->RemoveSystem(*renderer_);
     if (presentation_ != nullptr) presentation_->SetInputSource(nullptr);
     if (&core::Services::Haptics() == haptics_.get()) core::Services::SetHaptics(nullptr);
@@ -75,6 +121,7 @@ void WindowedApp::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         window_->HandleEvent(e);
+        TrackBackground(e);
         if (e.type == SDL_WINDOWEVENT) {
             input_->SetViewSize(window_->width(), window_->height(), window_->pixelWidth(), window_->pixelHeight());
         }
@@ -82,6 +129,32 @@ void WindowedApp::PumpEvents() {
         input_->HandleEvent(e);
         haptics_->HandleEvent(e);
     }
+}
+
+void WindowedApp::TrackBackground(const SDL_Event& e) {
+    if (e.type != SDL_WINDOWEVENT) return;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+        default: return;
+    }
+    const bool background = !focused_ || minimised_;
+    if (background == background_) return;
+    background_ = background;
+    if (sound_ != nullptr) sound_->SetPaused(background);
+}
+
+void WindowedApp::Pace(int fps) {
+    using clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    const auto now = clock::now();
+    // A frame that ran late starts the schedule again rather than rushing the next ones.
+    if (nextFrame_ < now - period) nextFrame_ = now;
+    nextFrame_ += period;
+    if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
 }
 
 int WindowedApp::Run(const std::function<void()>& frame) {
@@ -102,6 +175,11 @@ int WindowedApp::Run(const std::function<void()>& frame) {
             return 0;
         }
         window_->Swap();
+        if (background_) {
+            Pace(kBackgroundFps);
+        } else if (fpsCap_ > 0) {
+            Pace(fpsCap_);
+        }
     }
 }
 

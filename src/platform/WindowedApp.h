@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 #include "core/Clock.h"
 #include "platform/WindowOptions.h"
+
+union SDL_Event;
 
 namespace engine {
 class Runtime;
@@ -32,9 +35,15 @@ class GlRenderer;
 /// Attach makes the window's input the presentation's input source, adds the renderer to the
 /// runtime (it draws in OnFrameEnd) and installs the haptics and the sound in core::Services
 /// (a screenshot run opens no audio). M mutes and unmutes; the setting is kept in the store
-/// under kMuteKey. The app must
-/// outlive the runtime it is attached to (as above, where the game lives inside the body), or
-/// Detach first.
+/// under kMuteKey. Attach also moves the window to the size and place stored by the last run
+/// and Detach stores them (WindowPlacement, WindowOptions::restorePlacement).
+///
+/// The loop never spins: it waits for the display (vsync) or, where vsync is off or does not
+/// work, sleeps to the frame cap (WindowOptions::fpsCap, else the display's refresh rate).
+/// While the window is in the background (focus lost, minimised) the game pauses (the input's
+/// Focus events; see arena::FocusPause), the sound holds still and frames slow to
+/// kBackgroundFps. The app must outlive the runtime it is attached to (as above, where the
+/// game lives inside the body), or Detach first.
 class WindowedApp {
 public:
     /// Opens everything; throws PlatformUnavailable (no display, no GL 3.3 core, no font).
@@ -58,6 +67,11 @@ public:
     void Stop() { stopRequested_ = true; }
     /// Frames run by Run so far.
     int frames() const { return frames_; }
+    /// Frames a second while the window is in the background.
+    static constexpr int kBackgroundFps = 10;
+    /// The frame rate Run holds to in the foreground (0: the display's vsync paces it).
+    int fpsCap() const { return fpsCap_; }
+    bool inBackground() const { return background_; }
 
     Window& window() { return *window_; }
     SdlInput& input() { return *input_; }
@@ -72,6 +86,11 @@ public:
 
 private:
     void PumpEvents();
+    void TrackBackground(const SDL_Event& e);
+    void RestorePlacement();
+    void SavePlacement();
+    /// Sleeps until the next frame is due at `fps` frames a second.
+    void Pace(int fps);
 
     WindowOptions options_;
     core::SystemClock clock_;
@@ -84,6 +103,11 @@ private:
     engine::Presentation* presentation_ = nullptr;
     int frames_ = 0;
     bool stopRequested_ = false;
+    int fpsCap_ = 0;
+    bool focused_ = true;
+    bool minimised_ = false;
+    bool background_ = false;
+    std::chrono::steady_clock::time_point nextFrame_{};
 };
 
 /// Makes a WindowedApp and runs `body` with it, returning body's exit status. When the

@@ -196,7 +196,7 @@ def managers(layout, scenes_amount):
              _EnemyPointsMultiplier=layout["botFactor"]),
         comp("PlayerInfoPicker", countries=[f"flags/{n}" for n in flag_names()]),
         comp("TouchDragController", _Player={"path": "Player", "component": "CharacterController"}),
-        comp("KeyShortcuts"),
+        comp("KeyShortcuts"), comp("FocusPause"),
         # Swipes are only logged and touches over colliders only noted: neither steers.
         comp("SwipeDirectionDetector"), comp("TouchOverColliderController")])
 

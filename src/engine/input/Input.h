@@ -46,6 +46,9 @@ public:
         const int b = static_cast<int>(button);
         return b >= 0 && b < kInputButtons && state_.buttonDown[b];
     }
+    /// The window lost, or regained, the focus this frame (both can happen in one frame).
+    static bool focusLost() { return state_.focusLost; }
+    static bool focusGained() { return state_.focusGained; }
 
 private:
     friend class InputSystem;
@@ -60,6 +63,8 @@ private:
         core::Vec2 mousePosition{};
         core::Vec2 stick{};
         bool buttonDown[kInputButtons] = {};
+        bool focusLost = false;
+        bool focusGained = false;
     };
     static State state_;
 };

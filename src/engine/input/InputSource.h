@@ -6,7 +6,7 @@
 
 namespace engine {
 
-enum class InputEventType { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseUp, MouseMove, Stick, ButtonPress };
+enum class InputEventType { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseUp, MouseMove, Stick, ButtonPress, Focus };
 
 /// The game's buttons that are not on the screen: keys and controller buttons.
 enum class InputButton {
@@ -19,6 +19,7 @@ inline constexpr int kInputButtons = 2;
 /// 1 secondary, 2 middle), at a position in pixels with the origin at the bottom-left.
 /// `Stick` sets the steering stick (keys or a controller's stick) to `position`, a vector of
 /// length 0 to 1 with x to the right and y up. `ButtonPress` presses InputButton `id` once.
+/// `Focus` says the window lost (id 0) or regained (id 1) the keyboard focus.
 struct InputEvent {
     InputEventType type = InputEventType::TouchDown;
     int id = 0;

@@ -54,6 +54,7 @@ void InputSystem::TakeSnapshot() {
         s.mouseUp[b] = false;
     }
     for (bool& b : s.buttonDown) b = false;
+    s.focusLost = s.focusGained = false;
 
     events_.clear();
     events_.insert(events_.end(), carry_.begin(), carry_.end());
@@ -154,6 +155,9 @@ bool InputSystem::Apply(const InputEvent& e) {
         }
         case InputEventType::ButtonPress:
             if (e.id >= 0 && e.id < kInputButtons) s.buttonDown[e.id] = true;
+            return true;
+        case InputEventType::Focus:
+            (e.id != 0 ? s.focusGained : s.focusLost) = true;
             return true;
     }
     return true;

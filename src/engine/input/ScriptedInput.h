@@ -33,6 +33,7 @@ public:
     }
     void MouseMove(core::Vec2 position, int frameOffset = 0) { Push({InputEventType::MouseMove, 0, position}, frameOffset); }
     void Stick(core::Vec2 direction, int frameOffset = 0) { Push({InputEventType::Stick, 0, direction}, frameOffset); }
+    void Focus(bool gained, int frameOffset = 0) { Push({InputEventType::Focus, gained ? 1 : 0, {}}, frameOffset); }
     void Press(InputButton button, int frameOffset = 0) {
         Push({InputEventType::ButtonPress, static_cast<int>(button), {}}, frameOffset);
     }
