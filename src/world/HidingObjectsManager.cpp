@@ -4,6 +4,7 @@
 #include "engine/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Screen.h"
 #include "world/AutoHidingObject.h"
 
 namespace arena {
@@ -24,7 +25,8 @@ bool HidingObjectsManager::OnRay(const AutoHidingObject& occluder) const {
 }
 
 void HidingObjectsManager::Update() {
-    if (m_ahoList.empty()) return;
+    // Fading changes only how occluders look: nothing to do when nothing is drawn.
+    if (m_ahoList.empty() || !engine::Screen::drawn()) return;
     const engine::Transform& t = transform();
     engine::Physics::RaycastAll(t.position(), t.forward(), hits_, m_distance, engine::Physics::DefaultRaycastLayers);
     for (AutoHidingObject* occluder : m_ahoList) {
