@@ -365,13 +365,20 @@ TEST(Sim, CareersGiveTheSameOutputForAnyNumberOfWorkersAndMatchTheirSeedsAlone) 
 // The simulator draws nothing and so skips work only the picture reads (fading occluders,
 // moving particles, keeping the UI fitted between presses): the game must not notice.
 TEST(Sim, SkippingWhatOnlyTheScreenReadsLeavesTheTraceUnchanged) {
-    for (int scene : {1, 5}) {
-        SCOPED_TRACE(scene);
+    struct Case {
+        int scene;
+        arena::AutopilotMode autopilot;
+        std::uint64_t seed;
+    };
+    // The second once showed a physics query that had been skipped along with the fading.
+    for (const Case c : {Case{1, arena::AutopilotMode::Seek, 3}, Case{5, arena::AutopilotMode::None, 2}}) {
+        SCOPED_TRACE(c.scene);
         TempDir skipped, done;
         arena::SimOptions options;
         options.rounds = 2;
-        options.seed = 3;
-        options.scene = scene;
+        options.seed = c.seed;
+        options.scene = c.scene;
+        options.autopilot = c.autopilot;
         const Simulated fast = Simulate(options, skipped);
         options.skipScreenWork = false;
         const Simulated full = Simulate(options, done);
