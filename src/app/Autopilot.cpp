@@ -7,6 +7,7 @@
 #include "characters/CharacterController.h"
 #include "characters/EnemyManager.h"
 #include "characters/TouchDragController.h"
+#include "core/Angles.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
@@ -21,7 +22,6 @@
 namespace arena {
 namespace {
 
-constexpr float kDegrees = 57.29578f;
 constexpr int kPlanInterval = 6;           // frames between two plans (0.1 s at 60 fps)
 constexpr float kDistanceBias = 4.0f;      // world units added to a distance before dividing by it
 constexpr float kThreatKeepOut = 6.0f;     // targets this close to a stronger character are shunned
@@ -148,7 +148,7 @@ std::optional<core::Vec2> Autopilot::Finger() {
     const TouchDragController* drag = TouchDragController::Instance();
     const float share = drag != nullptr ? drag->_MaxDragScreenHeightPercent : 0.1f;
     const float length = share * static_cast<float>(engine::Screen::height());
-    const float radians = angle / kDegrees;
+    const float radians = angle / core::kRadToDeg;
     return anchor_ + core::Vec2{std::cos(radians), std::sin(radians)} * length;
 }
 
@@ -296,7 +296,7 @@ void Autopilot::SeekHeading(CharacterController& player, float& angle) {
         if (std::abs(at.z) > kWallMargin) away.z -= std::copysign((std::abs(at.z) - kWallMargin) * 0.5f, at.z);
     }
     const core::Vec3 steer = heading + away;
-    if (steer.SqrLength() > 1e-6f) seekAngle_ = std::atan2(steer.z, steer.x) * kDegrees;
+    if (steer.SqrLength() > 1e-6f) seekAngle_ = std::atan2(steer.z, steer.x) * core::kRadToDeg;
     angle = seekAngle_;
 }
 

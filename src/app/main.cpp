@@ -58,9 +58,9 @@ struct SimCommand {
 
     CLI::App* Add(CLI::App& app) {
         CLI::App* sim = app.add_subcommand(
-            "sim", "play whole rounds headless as fast as the machine allows; one JSON object per line on standard "
-                   "output (exit 0 done, 1 the game could not go on: a scene that does not load or a trace that cannot "
-                   "be written, 2 bad options, 3 a round hit --max-frames)");
+            "sim", "play whole rounds headless as fast as the machine allows; one JSON object per line on standard output");
+        sim->footer("Exit status: 0 every round done, 1 the game could not go on (a scene that does not load, a trace "
+                    "or recording that cannot be written), 2 bad options, 3 a round hit --max-frames. See docs/simulator.md.");
         sim->add_option("--rounds", options.rounds, "rounds to play")->check(arena::WholeNumber(1, arena::kIntMax))->capture_default_str();
         sim->add_option("--seed", options.seed, "seeds the game's shared random generator")->check(arena::Seed())->capture_default_str();
         sim->add_option("--fps", options.fps, "frames per second of the simulated clock")
@@ -78,15 +78,16 @@ struct SimCommand {
                 },
                 "none|wander|seek"))
             ->capture_default_str();
-        sim->add_option("--data-dir", dataDir, "where the stored progress lives (default: a new empty store in a temporary folder)");
+        sim->add_option("--data-dir", dataDir, "where the stored progress lives (default: a new empty store in a temporary folder)")->type_name("DIR");
         sim->add_option("--scene", scene, "build index of the first scene (default: the scene of --level, else 0)")
             ->check(arena::WholeNumber(0, arena::kIntMax));
         sim->add_option("--level", level, "store this level (0-based) before the first round")
             ->check(arena::WholeNumber(0, arena::kIntMax));
         sim->add_flag("--level-loop", options.levelLoop,
                       "store the level and scene loops on, so every round replays the same level in the same scene");
-        sim->add_option("--trace", trace, "write every gameplay event to FILE, one JSON object per line");
-        sim->add_option("--record", record, "record the run to FILE (seed, settings, frame times, input) for arena replay");
+        sim->add_option("--trace", trace, "write every gameplay event to FILE, one JSON object per line")->type_name("FILE");
+        sim->add_option("--record", record, "record the run to FILE (seed, settings, frame times, input) for arena replay")
+            ->type_name("FILE");
         sim->add_option("--max-frames", options.maxFrames, "frames a round may take before the run is aborted")
             ->check(arena::WholeNumber(1, arena::kIntMax))
             ->capture_default_str();
@@ -137,9 +138,11 @@ struct ReplayCommand {
 
     CLI::App* Add(CLI::App& app) {
         CLI::App* replay = app.add_subcommand(
-            "replay", "play a recording of arena --record or arena sim --record back headless and compare it frame by frame "
-                      "(exit 0 the same, 1 diverged at a frame, 2 a recording that cannot be replayed)");
-        replay->add_option("file", file, "the recording")->required();
+            "replay", "play a recording of arena --record or arena sim --record back and compare it frame by frame");
+        replay->footer("Exit status: 0 every frame the same, 1 diverged (the frame and what differed on standard output), "
+                       "2 a recording that cannot be replayed (another version, cut off or edited; the frame or field on "
+                       "standard error). See docs/simulator.md.");
+        replay->add_option("file", file, "the recording")->required()->type_name("FILE");
         replay->add_flag("--window", window, "show the replay in a window at its recorded pace (Escape stops it)");
         replay->fallthrough();
         return replay;
@@ -214,10 +217,13 @@ struct DocsCommand {
 
     CLI::App* Add(CLI::App& app) {
         CLI::App* docs = app.add_subcommand(
-            "docs", "print the component reference of docs/scene-format.md (every component, its fields, types and "
-                    "defaults), or update or check the document's copy (exit 0 done or up to date, 1 out of date, 2 usage)");
-        docs->add_option("--write", write, "replace the generated reference in FILE (docs/scene-format.md)");
-        docs->add_option("--check", check, "exit 1 when the reference in FILE differs from the components' field lists");
+            "docs", "print the component reference of docs/scene-format.md (every component with its fields, types and "
+                    "defaults), or write or check the document's copy");
+        docs->footer("Exit status: 0 printed, written or up to date, 1 out of date, 2 bad options or a file that cannot be "
+                     "read or written.");
+        docs->add_option("--write", write, "replace the generated reference in FILE (docs/scene-format.md)")->type_name("FILE");
+        docs->add_option("--check", check, "exit 1 when the reference in FILE differs from the components' field lists")
+            ->type_name("FILE");
         docs->fallthrough();
         return docs;
     }
@@ -264,8 +270,9 @@ struct DocsCommand {
 
 int main(int argc, char** argv) {
     CLI::App app{"arena: a 3D arena game for touch screens"};
-    app.footer("Exit status of the game: 0 when it quits, 1 when it cannot go on (a scene that does not load, no "
-               "window; the reason on standard error), 2 for bad options.");
+    app.footer("Without a sub-command the game plays in a window. Exit status: 0 when it quits, 1 when it cannot go on "
+               "(a scene that does not load, no window; the reason on standard error), 2 bad options. Each sub-command's "
+               "--help has its own options and exit statuses.");
     app.set_version_flag("--version", "arena " + std::string(arena::kVersion), "print the version and exit");
     platform::WindowOptions window;
     int frames = 1;
@@ -280,22 +287,27 @@ int main(int argc, char** argv) {
                    "frames a second at most (default 0: the display's refresh rate through vsync, or as a cap where vsync is off)")
         ->check(arena::WholeNumber(0, 1000))
         ->capture_default_str();
-    app.add_option("--screenshot", screenshot, "run --frames frames, write the last one to FILE as PNG and exit");
+    app.add_option("--screenshot", screenshot, "run --frames frames on a fixed 1/60 s clock, write the last one to FILE as PNG and exit")
+        ->type_name("FILE");
     app.add_option("--frames", frames, "frames to run before the screenshot")->check(arena::WholeNumber(1, arena::kIntMax))->capture_default_str();
-    app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek");
+    app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek")->type_name("none|wander|seek");
     app.add_option("--seed", seed, "seeds the game's shared random generator")->check(arena::Seed())->capture_default_str();
-    app.add_option("--data-dir", dataDir, "where the stored progress lives (default: $XDG_DATA_HOME/arena)");
+    app.add_option("--data-dir", dataDir, "where the stored progress lives (default: $XDG_DATA_HOME/arena)")->type_name("DIR");
     bool watch = false;
     app.add_flag("--watch", watch, "reload the scene when its file or a template changes on disk (a broken file keeps the old scene and says why)");
     std::string record;
-    app.add_option("--record", record, "record the round to FILE (seed, settings, frame times, input) for arena replay");
+    app.add_option("--record", record, "record the rounds to FILE (seed, settings, frame times, input) for arena replay")
+        ->type_name("FILE");
     std::string assetsDir;
-    app.add_option("--assets", assetsDir, "the assets folder (default: $ARENA_ASSETS, beside the binary, or the source tree)");
+    app.add_option("--assets", assetsDir,
+                   "the assets folder (default: $ARENA_ASSETS, else beside the binary or in its ../share/arena, else the "
+                   "source tree of a build)")
+        ->type_name("DIR");
     std::vector<std::string> checkFiles;
     CLI::App* check = app.add_subcommand(
-        "check", "build scene and template files without running them and print every problem as FILE: /json/pointer: message "
-                 "(exit 0 clean, 1 problems, 2 usage error)");
-    check->add_option("files", checkFiles, "scene or template files (default: every scene of the build list)");
+        "check", "build scene and template files without running them and print every problem as FILE: /json/pointer: message");
+    check->footer("Exit status: 0 clean, 1 problems, 2 bad options or no assets folder. See docs/level-design.md.");
+    check->add_option("files", checkFiles, "scene or template files (default: every scene of the build list)")->type_name("FILE");
     check->fallthrough();
     SimCommand simCommand;
     CLI::App* sim = simCommand.Add(app);

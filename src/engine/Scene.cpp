@@ -144,6 +144,9 @@ void Scene::QueueStart(Component& c) {
 void Scene::EndBuild() {
     if (buildDepth_ <= 0) return;
     if (--buildDepth_ > 0) return;
+    // Room for every object at the top: pieces that leave their parent in play (a prop's
+    // fragments flying off) then move there without allocating.
+    roots_.reserve(objects_.size());
     // Awake everything built in the batch, in run order. An Awake may build again (a pool
     // copying its template while its scene loads); that nested batch wakes its own newcomers
     // inside the call, so each pass walks a list of its own that nothing else touches.

@@ -1,5 +1,7 @@
 #include "world/AutoHidingObject.h"
 
+#include <algorithm>
+
 #include "core/Log.h"
 #include "engine/GameObject.h"
 #include "engine/render/DrawList.h"
@@ -29,6 +31,10 @@ void AutoHidingObject::Awake() {
     m_initShaders.clear();
     for (engine::MeshRenderer* r : m_renderers) {
         m_initShaders.push_back(r->sharedMaterial() ? r->sharedMaterial()->shader : std::string("Standard"));
+        // The renderer's own material, with room for either shader name, made now: hiding and
+        // showing in play then allocate nothing.
+        engine::Material& m = r->material();
+        m.shader.reserve(std::max(m_initShaders.back().size(), m_fadeShader.size()));
     }
     m_hidden = false;
     if (m_renderers.empty()) core::Log::Error(gameObject().Path() + " (AutoHidingObject): has no mesh renderer to fade");

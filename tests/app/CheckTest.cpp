@@ -43,6 +43,26 @@ TEST(ArenaCheck, BrokenAssembliesAreNamedInsteadOfCrashingInPlay) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(ArenaCheck, AnIncompleteMenuRewardOrBackdropIsNamed) {
+    arena::RegisterGameComponents();
+    const auto dir = WriteScene(R"({"objects": [
+        {"name": "Menu", "components": [{"type": "DebugMenuWindow"}]},
+        {"name": "Reward", "components": [{"type": "MoneyFxCanvas"}], "children": [{"name": "Coin"}]},
+        {"name": "Backdrop", "components": [{"type": "GradientBackground"}]}
+    ]})");
+    std::ostringstream out;
+    EXPECT_EQ(engine::CheckSceneFiles({"scenes/Broken.json"}, dir, out), 1);
+    const std::string report = out.str();
+    for (const char* want : {"/objects/0/components/0/_LevelText: needs the level stepper's text",
+                             "/objects/0/components/0: needs an Animator with the show and hide animations",
+                             "/objects/1/components/0/_TargetImage: needs the image the dollars fly to",
+                             "child 'Coin' has no Dollar",
+                             "/objects/2/components/0: Must attach GradientBackground script to the camera"}) {
+        EXPECT_NE(report.find(want), std::string::npos) << want << "\n" << report;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // Files that used to pass the check and then crash, stall or exhaust a load: each is named as
 // FILE: PLACE: message with exit 1. Each case is the smallest file that showed the fault.
 struct BadFiles {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "characters/AI.h"
 #include "characters/CharacterController.h"
 #include "characters/EnemyManager.h"
+#include "app/Simulator.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/BoxCollider.h"
@@ -20,10 +23,22 @@
 #include "world/Pool.h"
 #include "world/PoorGuy.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 int SceneCount() {
     return static_cast<int>(engine::BuildList::Load(std::filesystem::path(ARENA_SOURCE_DIR) / "assets").scenes.size());
+}
+
+// The bots wait off the map, out of the way of what a test does.
+void ParkTheBots() {
+    std::vector<arena::CharacterController*> bots = arena::EnemyManager::Instance()->enemies();
+    for (std::size_t i = 0; i + 1 < bots.size(); ++i) {  // the player comes last
+        bots[i]->GetComponent<arena::AI>()->ExtraStop();
+        bots[i]->GetComponent<engine::Rigidbody>()->SetKinematic(true);
+        bots[i]->transform().SetPosition({200.0f + 5.0f * static_cast<float>(i), 0.0f, 200.0f});
+    }
 }
 
 class EveryScene : public ::testing::TestWithParam<int> {};
@@ -82,13 +97,7 @@ TEST(SceneEffects, EndByThemselvesAndThePoolHandsOutAStoppedCopy) {
     d.input.Tap(0, {540, 960});
     d.Frames(3);
     arena::GameManager* gm = arena::GameManager::Instance();
-    // The bots wait off the map, so that only this test spawns effects.
-    std::vector<arena::CharacterController*> bots = arena::EnemyManager::Instance()->enemies();
-    for (std::size_t i = 0; i + 1 < bots.size(); ++i) {  // the player comes last
-        bots[i]->GetComponent<arena::AI>()->ExtraStop();
-        bots[i]->GetComponent<engine::Rigidbody>()->SetKinematic(true);
-        bots[i]->transform().SetPosition({200.0f + 5.0f * static_cast<float>(i), 0.0f, 200.0f});
-    }
+    ParkTheBots();  // only this test spawns effects
     for (arena::Pool* pool : {gm->_GrassPool, gm->_SparkFxPool}) {
         SCOPED_TRACE(pool->gameObject().name());
         ASSERT_FALSE(pool->copies().empty());
@@ -106,6 +115,79 @@ TEST(SceneEffects, EndByThemselvesAndThePoolHandsOutAStoppedCopy) {
         EXPECT_TRUE(again->GetComponent<engine::ParticleSystem>()->isPlaying());
         EXPECT_GT(again->GetComponent<engine::ParticleSystem>()->particleCount(), 0);
     }
+}
+
+// A prop breaks with a strength of its distance from the map's centre times its factor: the
+// scenes set the factor per prop so that its fragments fly apart wherever it stands, rather
+// than dropping where the prop stood.
+TEST_P(EveryScene, BrokenPropsFlyApartWhereverTheyStand) {
+    testing_support::GameDriver d(GetParam());
+    d.Frames(2);
+    d.input.Tap(0, {540, 960});
+    d.Frames(3);
+    ParkTheBots();
+    arena::GameManager* gm = arena::GameManager::Instance();
+    std::map<std::string, arena::Destructible*> oneOfEach;  // by the template's kind
+    for (const engine::Transform* p : gm->_Environment->transform().Find("Props")->children()) {
+        auto* prop = p->gameObject().GetComponent<arena::Destructible>();
+        const std::string& name = p->gameObject().name();
+        if (prop != nullptr) oneOfEach.emplace(name.substr(0, name.find(' ')), prop);
+    }
+    EXPECT_EQ(oneOfEach.size(), 11u) << "every kind of prop in every scene";
+    for (const auto& [kind, prop] : oneOfEach) {
+        SCOPED_TRACE(kind);
+        const core::Vec3 at = prop->transform().position();
+        std::vector<core::Vec3> before;
+        for (const engine::Rigidbody* body : prop->fragmentBodies()) before.push_back(body->transform().position());
+        // Struck from the side facing the centre, as a character would; the hitter is the
+        // prop's own position, as the character core passes it.
+        const core::Vec3 inward = core::Vec3{-at.x, 0.0f, -at.z}.Normalized();
+        prop->BreakDown(at + inward * 0.6f + core::Vec3{0.0f, 0.5f, 0.0f}, at);
+        d.Frames(20);
+        float moved = 0.0f;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const core::Vec3 now = prop->fragmentBodies()[i]->transform().position();
+            moved += core::Vec3::Distance({now.x, 0.0f, now.z}, {before[i].x, 0.0f, before[i].z});
+        }
+        EXPECT_GT(moved / static_cast<float>(before.size()), 0.5f) << "fragments barely move";
+    }
+}
+
+// A few whole rounds at each scene's first level, as the balance runs play them: each ends
+// with one of the three end codes, within the frame limit, and none is over in under 8 s
+// unless the player was destroyed.
+TEST_P(EveryScene, ShortSimulatedRoundsEndProperly) {
+    arena::SimOptions options;
+    options.rounds = 2;
+    options.seed = 3;
+    options.level = 4 * GetParam();
+    options.levelLoop = true;
+    options.maxFrames = 4000;
+    options.assets = std::filesystem::path(ARENA_SOURCE_DIR) / "assets";
+    std::ostringstream out;
+    int status = -1;
+    {
+        arena::Simulator sim(options, out);
+        status = sim.Run();
+    }
+    EXPECT_EQ(status, 0) << out.str();
+    std::istringstream lines(out.str());
+    int rounds = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json r = nlohmann::json::parse(line);
+        if (r["type"] != "round") continue;
+        ++rounds;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(r["buildIndex"], GetParam());
+        EXPECT_EQ(r["level"], 4 * GetParam());
+        ASSERT_TRUE(r["endCode"].is_number_integer());
+        const int code = r["endCode"];
+        EXPECT_TRUE(code >= 0 && code <= 2);
+        if (code != 2) {
+            EXPECT_GE(r["gameTime"].get<double>(), 8.0);
+        }
+    }
+    EXPECT_EQ(rounds, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildList, EveryScene, ::testing::Range(0, SceneCount()));

@@ -24,6 +24,7 @@
 #include "platform/GlRenderer.h"
 #include "platform/PlatformUnavailable.h"
 #include "platform/Window.h"
+#include "round/DebugMenuWindow.h"
 #include "round/GameManager.h"
 
 namespace {
@@ -147,10 +148,16 @@ TEST_P(Screens, IntroSaysHowToPlayAndTheWinEndScreenReadsWell) {
     }
     ExpectOnScreen("Canvas/IntroScreen");
     ExpectOnScreen("Canvas/KillCounterAndTimer");
-    At("Canvas/DebugMenu").GetComponent<engine::RectTransform>();  // the menu exists; its layout:
-    At("Canvas/DebugMenu").SetActive(true);
+    // The debug menu, opened and closed again without a change.
+    auto* menu = arena::DebugMenuWindow::InScene(game->runtime().scene());
+    ASSERT_NE(menu, nullptr);
+    menu->Open();
+    Frames(20);
+    Capture("menu");
     ExpectOnScreen("Canvas/DebugMenu");
-    At("Canvas/DebugMenu").SetActive(false);
+    EXPECT_TRUE(HasText(BoxOf("Canvas/DebugMenu/Level/Value")));
+    menu->CloseMenu();
+    Frames(20);
 
     // A win: the end screen shows after a second, the reward lands a little later.
     arena::GameManager::Instance()->Unpause();

@@ -12,6 +12,7 @@ Each scene is a dict with:
   botFactor     the factor on every gain of a bot (the game's default is 3)
   botRing       the bots start on a ring round the centre, this share of the half-width out
   botRingTurn   degrees by which the ring's first bot is turned from +x
+  botLevels     the levels the first bots start at (a bully that starts ahead); the rest start at 0
   spawns        the player's spawn points, (x, z); the first is used on level 0
   grass         grass tufts scattered over the free ground
   grassNearSpawn  tufts within reach of every spawn point (something to eat from any start)
@@ -41,6 +42,7 @@ DEFAULTS = {
     "botFactor": 3,
     "botRing": 0.6,
     "botRingTurn": 0,
+    "botLevels": [],
     "grassNearSpawn": 6,
     "fields": [],
     "place": [],
@@ -62,8 +64,11 @@ def _around(colour, reach=40):
 
 
 SCENES = [
-    # A park: lawns, gravel paths, trees and bushes, an ice-cream kiosk; few bots.
-    dict(file="Level0", name="Park", seed=11, bots=5, botFactor=2, grass=110,
+    # Difficulty rises along the list (docs/balance.md): more bots, a larger factor on their
+    # gains, and from the town square on one bully that starts a level ahead.
+    # A park: lawns, gravel paths, trees and bushes, an ice-cream kiosk; few bots, who gain
+    # no more than the player.
+    dict(file="Level0", name="Park", seed=11, bots=5, botFactor=1, grass=110,
          spawns=[(0, -6), (-12, 6), (12, 6), (0, 14)],
          fields=[(-8, -12, 4, 18), (9, -10, 3.5, 14), (-14, 14, 3.5, 12), (12, 16, 3.5, 12)],
          place=[("House", 15, -15, 180, "#fefae0"), ("Kiosk", -3, 4, 0, "#ffafcc"), ("Kiosk", 5, 4, 0, "#a2d2ff"),
@@ -78,7 +83,7 @@ SCENES = [
                 ("Pine", -28, 0), ("Pine", 28, -20), ("Pine", 0, 28), ("Pine", -18, 28), ("Pine", 18, -28)]),
 
     # A town square: paving, a road on two sides with parked cars, houses in a row.
-    dict(file="Level1", name="Town Square", seed=23, bots=9, botFactor=2, grass=120,
+    dict(file="Level1", name="Town Square", seed=23, bots=8, botFactor=1.25, botLevels=[1], grass=120,
          spawns=[(0, -6), (-10, 10), (10, 10), (-12, -12), (6, -16)],
          fields=[(-6, 4, 3, 12), (8, 2, 3, 12)],
          place=[("House", -18, 18, 0, "#e9c46a"), ("House", -11, 18, 0, "#f4a261"), ("House", 18, 18, 90, "#a8dadc"),
@@ -94,7 +99,7 @@ SCENES = [
          decor=[("Lamp", -26, -16), ("Lamp", -26, 0), ("Lamp", -26, 16), ("Lamp", 26, -12, 180), ("Lamp", 26, 12, 180)]),
 
     # A harbour: concrete quays, wooden piers, the sea beyond the north wall with boats.
-    dict(file="Level2", name="Harbour", seed=37, bots=13, botFactor=2.5, grass=130,
+    dict(file="Level2", name="Harbour", seed=37, bots=12, botFactor=1.5, botLevels=[1], grass=130,
          spawns=[(0, -8), (-14, 10), (14, 10), (-16, -14), (16, -14)],
          fields=[(-10, -4, 3, 12), (10, -4, 3, 12), (0, 12, 3, 10)],
          place=[("House", -17, -18, 0, "#8d99ae"), ("House", 17, -18, 0, "#6d8ea0"), ("Van", -4, 21, 0, "#f1faee"),
@@ -112,7 +117,7 @@ SCENES = [
                 ("Boat", 30, 34, 90, "#f4a261"), ("Lamp", 26, 0, 180), ("Lamp", -26, 0)]),
 
     # A building site: dirt and sand, a gravel road, stacks of crates and barrels.
-    dict(file="Level3", name="Building Site", seed=41, bots=18, botFactor=2.5, grass=130,
+    dict(file="Level3", name="Building Site", seed=41, bots=18, botFactor=2.6, grass=130,
          spawns=[(0, -8), (-16, 12), (16, 12), (-16, -16), (16, -14), (0, 16)],
          fields=[(-6, 0, 3, 12), (8, 0, 3, 12)],
          place=[("House", -16, 17, 0, "#b0b7bd"), ("House", 16, 17, 0, "#b0b7bd"), ("Van", -2, 19, 0, "#ffb703"),
@@ -128,7 +133,7 @@ SCENES = [
                 ("Bricks", -28, 14), ("Bricks", 10, 28)]),
 
     # A winter village: snow, icy lanes, a road through the middle, pines and snowmen beyond.
-    dict(file="Level4", name="Winter Village", seed=53, bots=23, botFactor=3, grass=140,
+    dict(file="Level4", name="Winter Village", seed=53, bots=23, botFactor=2.75, grass=140,
          spawns=[(0, -10), (-16, 12), (16, 12), (-16, -16), (10, -15), (0, 18)],
          fields=[(-10, 0, 3, 12), (10, 0, 3, 12)],
          place=[("House", -17, 17, 0, "#c1121f"), ("House", -9, 18, 0, "#669bbc"), ("House", 17, 17, 90, "#fdf0d5"),
@@ -143,7 +148,7 @@ SCENES = [
                 ("Pine", -10, 28), ("Pine", 12, 28), ("Pine", 0, -28), ("Snowman", -26, 20), ("Snowman", 26, -24)]),
 
     # A night market: dark paving, rows of stalls, lanterns round the walls; the most bots.
-    dict(file="Level5", name="Night Market", seed=67, bots=28, botFactor=3, grass=150,
+    dict(file="Level5", name="Night Market", seed=67, bots=28, botFactor=2.9, grass=150,
          spawns=[(0, -10), (-16, 14), (16, 14), (-18, -16), (18, -16), (0, 18)],
          fields=[(-10, 2, 3, 12), (10, 2, 3, 12)],
          place=[("Kiosk", -10, -5, 0, "#ff006e"), ("Kiosk", -5, -5, 0, "#8338ec"), ("Kiosk", 5, -5, 0, "#3a86ff"),

@@ -174,8 +174,22 @@ def bot_spots(layout):
     return spots
 
 
-def bots(spots):
-    return [placed("templates/Bot.json", f"Bot {k + 1}", position=[x, 0, z]) for k, (x, z) in enumerate(spots)]
+SIZE_STEP = 0.5  # what a character widens by at each level-up
+
+
+def bots(layout, spots):
+    out = []
+    levels = layout["botLevels"]
+    for k, (x, z) in enumerate(spots):
+        extra = {}
+        level = levels[k] if k < len(levels) else 0
+        if level > 0:
+            # A bot that starts ahead is as wide as one that grew to its level.
+            wide = {"transform": {"scale": [1 + SIZE_STEP * level, 1, 1 + SIZE_STEP * level]}}
+            extra = {"components": [comp("CharacterController", _Level=level)],
+                     "overrides": {"Collider": wide, "Model": wide}}
+        out.append(placed("templates/Bot.json", f"Bot {k + 1}", position=[x, 0, z], **extra))
+    return out
 
 
 def decor_objects(layout):
@@ -241,7 +255,7 @@ def build_scene(layout, scenes_amount):
     environment = obj("Environment", children=[
         floor, walls, ground(layout), decor_objects(layout), obj("Props", children=prop_objects),
         obj("Grass", children=grass), obj("RouteEnds", children=ends),
-        obj("Pedestrians", children=walkers)] + extra + [obj("Bots", children=bots(spots), active=False)])
+        obj("Pedestrians", children=walkers)] + extra + [obj("Bots", children=bots(layout, spots), active=False)])
     spawn_points = obj("SpawnPoints", children=[obj(f"Spawn {k + 1}", position=(x, 0, z))
                                                 for k, (x, z) in enumerate(layout["spawns"])])
     roots = [managers(layout, scenes_amount), main_camera(layout), environment, spawn_points,

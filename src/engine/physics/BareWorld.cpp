@@ -8,6 +8,7 @@
 #include "engine/physics/BulletMemory.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ struct BareWorld::Impl {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<btVector3> forces;
     std::vector<float> drags;
+    std::vector<std::unique_ptr<btMotionState>> copiedMotions;
 
     ~Impl() {
         for (auto& b : bodies) world.removeRigidBody(b.get());
@@ -40,6 +42,70 @@ BareWorld::BareWorld() : impl_((physics_detail::BulletMemory::Install(), std::ma
 }
 
 BareWorld::~BareWorld() = default;
+
+std::unique_ptr<BareWorld> BareWorld::CopyOf(PhysicsWorld& source, std::vector<const Rigidbody*>& bodies) {
+    auto copy = std::make_unique<BareWorld>();
+    Impl& to = *copy->impl_;
+    bodies.clear();
+    btDiscreteDynamicsWorld& from = source.impl().world();
+    to.world.setGravity(from.getGravity());
+    const btCollisionObjectArray& objects = from.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const btCollisionObject* o = objects[i];
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        const int group = proxy != nullptr ? proxy->m_collisionFilterGroup : physics_detail::kGroupStatic;
+        const int mask = proxy != nullptr ? proxy->m_collisionFilterMask : MaskOf(group);
+        const btRigidBody* rb = btRigidBody::upcast(o);
+        if (rb == nullptr) {
+            auto object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(const_cast<btCollisionShape*>(o->getCollisionShape()));
+            object->setWorldTransform(o->getWorldTransform());
+            object->setCollisionFlags(o->getCollisionFlags());
+            object->forceActivationState(o->getActivationState());
+            to.world.addCollisionObject(object.get(), group, mask);
+            to.statics.push_back(std::move(object));
+            continue;
+        }
+        const float mass = rb->getInvMass() > 0.0f ? 1.0f / rb->getInvMass() : 0.0f;
+        auto motion = std::make_unique<btDefaultMotionState>(rb->getWorldTransform());
+        btRigidBody::btRigidBodyConstructionInfo info(mass, motion.get(), const_cast<btCollisionShape*>(rb->getCollisionShape()),
+                                                      btVector3(0, 0, 0));
+        const btVector3 inverse = rb->getInvInertiaDiagLocal();
+        info.m_localInertia = btVector3(inverse.x() > 0 ? 1 / inverse.x() : 0, inverse.y() > 0 ? 1 / inverse.y() : 0,
+                                        inverse.z() > 0 ? 1 / inverse.z() : 0);
+        info.m_linearSleepingThreshold = rb->getLinearSleepingThreshold();
+        info.m_angularSleepingThreshold = rb->getAngularSleepingThreshold();
+        info.m_friction = rb->getFriction();
+        info.m_restitution = rb->getRestitution();
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setCollisionFlags(rb->getCollisionFlags());
+        body->setLinearFactor(rb->getLinearFactor());
+        body->setAngularFactor(rb->getAngularFactor());
+        body->setLinearVelocity(rb->getLinearVelocity());
+        body->setAngularVelocity(rb->getAngularVelocity());
+        body->setFlags(rb->getFlags());
+        body->setGravity(rb->getGravity());
+        body->forceActivationState(rb->getActivationState());
+        to.world.addRigidBody(body.get(), group, mask);
+        const auto* record = rb->getUserIndex() == physics_detail::kObjectBody
+                                 ? static_cast<const physics_detail::BodyRecord*>(rb->getUserPointer())
+                                 : nullptr;
+        bodies.push_back(record != nullptr ? record->rigidbody : nullptr);
+        to.copiedMotions.push_back(std::move(motion));
+        to.bodies.push_back(std::move(body));
+        to.forces.emplace_back(0, 0, 0);
+        to.drags.push_back(0.0f);
+    }
+    return copy;
+}
+
+int BareWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+
+void BareWorld::SetVelocity(int index, core::Vec3 velocity) {
+    btRigidBody& b = *impl_->bodies[static_cast<std::size_t>(index)];
+    b.setLinearVelocity(ToBt(velocity) * b.getLinearFactor());
+    b.activate(true);
+}
 
 void BareWorld::AddStaticBox(core::Vec3 centre, core::Vec3 size, bool trigger) {
     auto shape = std::make_unique<btBoxShape>(ToBt(size * 0.5f));

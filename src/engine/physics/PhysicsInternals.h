@@ -194,6 +194,7 @@ public:
     core::Vec3 gravity{0.0f, -9.81f, 0.0f};
     bool queriesHitTriggers = true;
     long long steps = 0;
+    double bulletSeconds = 0.0;  // wall time inside Bullet's own step
     int bodiesInWorld = 0;
     int collidersInWorld = 0;
     ContactTracker contacts;

@@ -60,6 +60,7 @@ int PhysicsWorld::RaycastAll(core::Vec3 origin, core::Vec3 direction, std::vecto
 }
 
 long long PhysicsWorld::stepCount() const { return impl_->steps; }
+double PhysicsWorld::bulletSeconds() const { return impl_->bulletSeconds; }
 int PhysicsWorld::bodyCount() const { return impl_->bodiesInWorld; }
 int PhysicsWorld::colliderCount() const { return impl_->collidersInWorld; }
 int PhysicsWorld::touchingPairCount() const { return impl_->contacts.touchingPairs(); }

@@ -63,6 +63,9 @@ public:
     // ---- diagnostics ----
     /// Steps simulated since the world was made.
     long long stepCount() const;
+    /// Wall time spent inside Bullet's own step since the world was made (what the engine's
+    /// layer around it costs is the rest of the fixed steps' time).
+    double bulletSeconds() const;
     /// Bodies and colliders currently in the simulation.
     int bodyCount() const;
     int colliderCount() const;
@@ -80,6 +83,7 @@ public:
     void OnFrameEnd() override;
 
 private:
+    friend class BareWorld;  // copies the simulation for measurements
     friend class Collider;
     friend class MeshCollider;
     friend class Rigidbody;

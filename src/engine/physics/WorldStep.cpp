@@ -1,6 +1,7 @@
 // WorldImpl: the fixed step: transform sync, user velocities, the simulation, the write-back
 // and the contact events.
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
@@ -196,7 +197,9 @@ void WorldImpl::Step(float dt) {
     Flush();
     SyncTransforms();
     ApplyUserVelocities(dt);
+    const auto bulletStart = std::chrono::steady_clock::now();
     world_->stepSimulation(dt, 1, dt);
+    bulletSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - bulletStart).count();
     ++steps;
     for (ColliderRecord* r : wokenStatics_) r->object->forceActivationState(ISLAND_SLEEPING);
     wokenStatics_.clear();
