@@ -1,12 +1,13 @@
 #include "app/Autopilot.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "characters/CharacterController.h"
+#include "characters/CodeRules.h"
 #include "characters/EnemyManager.h"
 #include "characters/TouchDragController.h"
+#include "core/Angles.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
@@ -21,7 +22,6 @@
 namespace arena {
 namespace {
 
-constexpr float kDegrees = 57.29578f;
 constexpr int kPlanInterval = 6;           // frames between two plans (0.1 s at 60 fps)
 constexpr float kDistanceBias = 4.0f;      // world units added to a distance before dividing by it
 constexpr float kThreatKeepOut = 6.0f;     // targets this close to a stronger character are shunned
@@ -35,12 +35,7 @@ constexpr double kDetourSeconds = 0.5;
 constexpr int kRaysPerPlan = 4;
 constexpr float kBodyHeight = 1.0f;        // rays run at the height of a character's middle
 
-std::optional<int> TagCode(const std::string& tag) {
-    int value = 0;
-    const auto [end, err] = std::from_chars(tag.data(), tag.data() + tag.size(), value);
-    if (tag.empty() || err != std::errc{} || end != tag.data() + tag.size()) return std::nullopt;
-    return value;
-}
+using Rules = CodeRules;
 
 float Flat(core::Vec3 a, core::Vec3 b) { return std::hypot(b.x - a.x, b.z - a.z); }
 
@@ -95,15 +90,15 @@ void Autopilot::Survey(CharacterController& player) {
     surveyed_ = true;
     player_ = &player;
     engine::Scene& scene = engine::Runtime::Current().scene();
-    scene.FindGameObjectsWithTag("0", grass_);
+    scene.FindGameObjectsWithTag(Rules::_0Tag, grass_);
     std::vector<PoorGuy*> guys;
     scene.FindObjectsOfType(guys);
     for (PoorGuy* g : guys) pedestrians_.push_back({g, g->gameObject().GetComponent<engine::Collider>()});
     std::vector<Destructible*> props;
     scene.FindObjectsOfType(props);
     for (Destructible* d : props) {
-        const std::optional<int> code = TagCode(d->gameObject().tag());
-        if (!code || *code < 0 || *code > 10) continue;
+        const std::optional<int> code = Rules::TagCode(d->gameObject().tag());
+        if (!code || !Rules::IsPropCode(*code)) continue;
         props_.push_back({d, player.LevelForCode(*code), player.PointsForCode(*code)});
     }
 }
@@ -148,7 +143,7 @@ std::optional<core::Vec2> Autopilot::Finger() {
     const TouchDragController* drag = TouchDragController::Instance();
     const float share = drag != nullptr ? drag->_MaxDragScreenHeightPercent : 0.1f;
     const float length = share * static_cast<float>(engine::Screen::height());
-    const float radians = angle / kDegrees;
+    const float radians = angle / core::kRadToDeg;
     return anchor_ + core::Vec2{std::cos(radians), std::sin(radians)} * length;
 }
 
@@ -177,11 +172,11 @@ bool Autopilot::PathBlocked(const CharacterController& player, core::Vec3 from, 
         return false;
     }
     const engine::GameObject& other = hit.collider->gameObject();
-    const std::optional<int> code = TagCode(other.tag());
-    if (code && *code == 101) return true;  // a wall
+    const std::optional<int> code = Rules::TagCode(other.tag());
+    if (code && *code == Rules::_wallTag) return true;
     if (const Destructible* prop = other.GetComponentInParent<Destructible>()) {
-        const std::optional<int> propCode = TagCode(prop->gameObject().tag());
-        return propCode && *propCode >= 0 && *propCode <= 10 && player.LevelForCode(*propCode) > player._Level;
+        const std::optional<int> propCode = Rules::TagCode(prop->gameObject().tag());
+        return propCode && Rules::IsPropCode(*propCode) && player.LevelForCode(*propCode) > player._Level;
     }
     return false;
 }
@@ -237,11 +232,11 @@ void Autopilot::SeekHeading(CharacterController& player, float& angle) {
         candidates_.push_back({id, p, score});
     };
     for (engine::GameObject* g : grass_) {
-        if (g->activeInHierarchy()) consider(g, g->transform().position(), 1);
+        if (g->activeInHierarchy()) consider(g, g->transform().position(), Rules::GrassValue());
     }
     for (const Pedestrian& p : pedestrians_) {
         if (p.guy->gameObject().activeInHierarchy() && p.trigger != nullptr && p.trigger->enabled()) {
-            consider(p.guy, p.guy->transform().position(), 50);
+            consider(p.guy, p.guy->transform().position(), Rules::PedestrianValue());
         }
     }
     for (const Prop& p : props_) {
@@ -251,7 +246,7 @@ void Autopilot::SeekHeading(CharacterController& player, float& angle) {
     }
     if (roster != nullptr) {
         for (CharacterController* c : roster->enemiesAlive()) {
-            if (c != &player && !c->_Dead && c->_Level < level) consider(c, c->transform().position(), 200);
+            if (c != &player && !c->_Dead && c->_Level < level) consider(c, c->transform().position(), Rules::_enemyValue);
         }
     }
 
@@ -296,7 +291,7 @@ void Autopilot::SeekHeading(CharacterController& player, float& angle) {
         if (std::abs(at.z) > kWallMargin) away.z -= std::copysign((std::abs(at.z) - kWallMargin) * 0.5f, at.z);
     }
     const core::Vec3 steer = heading + away;
-    if (steer.SqrLength() > 1e-6f) seekAngle_ = std::atan2(steer.z, steer.x) * kDegrees;
+    if (steer.SqrLength() > 1e-6f) seekAngle_ = std::atan2(steer.z, steer.x) * core::kRadToDeg;
     angle = seekAngle_;
 }
 

@@ -30,6 +30,7 @@
 #include "engine/ui/RectTransform.h"
 #include "round/GameManager.h"
 #include "round/Preferences.h"
+#include "round/RoundEnd.h"
 
 namespace arena {
 namespace {
@@ -470,9 +471,9 @@ void Simulator::PrintRound(bool aborted) {
     out_ << line_.End() << std::flush;
     if (aborted) return;
     ++summary_.rounds;
-    if (r.endCode == 0) ++summary_.wins;
-    if (r.endCode == 1) ++summary_.timeouts;
-    if (r.endCode == 2) ++summary_.destroyed;
+    if (r.endCode == ToCode(RoundEnd::Won)) ++summary_.wins;
+    if (r.endCode == ToCode(RoundEnd::TimedOut)) ++summary_.timeouts;
+    if (r.endCode == ToCode(RoundEnd::PlayerDestroyed)) ++summary_.destroyed;
 }
 
 int Simulator::StoredScore() {

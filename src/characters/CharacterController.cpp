@@ -1,9 +1,9 @@
 #include "characters/CharacterController.h"
 
-#include <charconv>
 #include <optional>
 
 #include "characters/AI.h"
+#include "characters/CodeRules.h"
 #include "characters/Destructor.h"
 #include "characters/FollowingArrow.h"
 #include "characters/Nationalism.h"
@@ -30,15 +30,7 @@
 namespace arena {
 namespace {
 
-// A collision tag is read as a decimal integer; anything else is no code at all.
-std::optional<int> TagCode(const std::string& tag) {
-    int value = 0;
-    const char* first = tag.data();
-    const char* last = first + tag.size();
-    const auto [end, err] = std::from_chars(first, last, value);
-    if (err != std::errc{} || end != last || tag.empty()) return std::nullopt;
-    return value;
-}
+using Rules = CodeRules;
 
 }  // namespace
 
@@ -113,38 +105,16 @@ int CharacterController::RealPoints() const {
 }
 
 int CharacterController::LevelForCode(int code) const {
-    switch (code) {
-        case 0: return _0Level;
-        case 1: return _1Level;
-        case 2: return _2Level;
-        case 3: return _3Level;
-        case 4: return _4Level;
-        case 5: return _5Level;
-        case 6: return _6Level;
-        case 7: return _7Level;
-        case 8: return _8Level;
-        case 9: return _9Level;
-        case 10: return _10Level;
-        default: core::Log::Warning("Wrong level for code object"); return 0;
-    }
+    if (Rules::IsPropCode(code)) return Rules::kCodes[static_cast<std::size_t>(code)].level;
+    core::Log::Warning("Wrong level for code object");
+    return 0;
 }
 
 int CharacterController::PointsForCode(int code) const {
-    switch (code) {
-        case 0: return _0Value;
-        case 1: return _1Value;
-        case 2: return _2Value;
-        case 3: return _3Value;
-        case 4: return _4Value;
-        case 5: return _5Value;
-        case 6: return _6Value;
-        case 7: return _7Value;
-        case 8: return _8Value;
-        case 9: return _9Value;
-        case 10: return _10Value;
-        case 100: return _enemyValue;
-        default: core::Log::Warning("Wrong points for code object"); return 0;
-    }
+    if (Rules::IsPropCode(code)) return Rules::kCodes[static_cast<std::size_t>(code)].value;
+    if (code == Rules::_enemyTag) return Rules::_enemyValue;
+    core::Log::Warning("Wrong points for code object");
+    return 0;
 }
 
 void CharacterController::OnMoveStarted() {
@@ -190,18 +160,18 @@ void CharacterController::Bounce() {
 
 void CharacterController::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& o = other.gameObject();
-    if (o.tag() == _0Tag) {
+    if (o.tag() == Rules::_0Tag) {
         const core::Vec3 p = o.transform().position();
         o.SetActive(false);
         engine::GameplayEvents::Report("grass", {{"who", std::string_view(_Name)}});
         PlaySound(core::SoundCue::Grass);
         if (_grassPool != nullptr) _grassPool->Spawn({p.x, 1.0f, p.z});
-        AddPoints(_0Value);
-    } else if (o.tag() == _2Tag) {
+        AddPoints(Rules::GrassValue());
+    } else if (o.tag() == Rules::_2Tag) {
         engine::GameplayEvents::Report("pedestrian", {{"who", std::string_view(_Name)}});
         PlaySound(core::SoundCue::Pedestrian);
         if (auto* pedestrian = o.GetComponent<PoorGuy>()) pedestrian->BreakDown();
-        AddPoints(_2Value);
+        AddPoints(Rules::PedestrianValue());
         VibrateIfAllowed();
     }
 }
@@ -209,10 +179,10 @@ void CharacterController::OnTriggerEnter(engine::Collider& other) {
 void CharacterController::OnCollisionEnter(const engine::Collision& collision) {
     if (collision.contactCount() == 0) return;
     engine::GameObject& other = *collision.gameObject;
-    const std::optional<int> code = TagCode(other.tag());
+    const std::optional<int> code = Rules::TagCode(other.tag());
     if (!code) return;
     const core::Vec3 hit = collision.GetContact(0).point;
-    if (*code == _enemyTag) {
+    if (*code == Rules::_enemyTag) {
         CharacterController* enemy = other.GetComponentInParent<CharacterController>();
         if (enemy == nullptr) return;
         VibrateIfAllowed();
@@ -226,16 +196,16 @@ void CharacterController::OnCollisionEnter(const engine::Collision& collision) {
                                                     {"killerLevel", _Level},
                                                     {"victimLevel", enemy->_Level}});
             PlaySound(core::SoundCue::Kill);
-            AddPoints(PointsForCode(_enemyTag));
+            AddPoints(PointsForCode(Rules::_enemyTag));
             OnEnemyKilled();
         } else {
             ReportBounce(other.tag());
             if (!_IsPlayer && _ai != nullptr) _ai->ReverseCourse();
         }
-    } else if (*code == _wallTag) {
+    } else if (*code == Rules::_wallTag) {
         ReportBounce(other.tag());
         Bounce();
-    } else if (*code >= 0 && *code <= 10) {
+    } else if (Rules::IsPropCode(*code)) {
         Destructible* prop = other.GetComponent<Destructible>();
         if (prop == nullptr) return;  // a code tag without a prop is ignored: no bounce either
         if (_Level < LevelForCode(*code)) {
@@ -259,8 +229,8 @@ void CharacterController::ReportBounce(const std::string& otherTag) const {
 
 void CharacterController::OnCollisionStay(const engine::Collision& collision) {
     if (collision.contactCount() == 0) return;
-    const std::optional<int> code = TagCode(collision.gameObject->tag());
-    if (!code || *code == _floorTag || *code == _humanPartsTag) return;
+    const std::optional<int> code = Rules::TagCode(collision.gameObject->tag());
+    if (!code || *code == Rules::_floorTag || *code == Rules::_humanPartsTag) return;
     if (_sparkFxPool != nullptr) _sparkFxPool->Spawn(collision.GetContact(0).point);
 }
 

@@ -34,7 +34,7 @@ class TextPopperWorldCanvas;
 ///
 /// Classifies each contact by the other object's tag (grass "0" and pedestrians "2" by
 /// trigger; characters 100, walls 101, floor 102, pedestrian fragments 104 and prop codes
-/// 0..10 by collision) and turns it into points, level-ups, broken props, kills, bounces or
+/// 0..10 by collision; the values are CodeRules') and turns it into points, level-ups, broken props, kills, bounces or
 /// its own death. Child 0 of the character is its collider holder, child 1 its model, child 2
 /// a bot's badge.
 class CharacterController : public engine::Component {
@@ -121,24 +121,6 @@ private:
     engine::ParticleSystem* _growthFx = nullptr;
     bool _vibrate = false;
     const std::array<int, 6> _pointsForLevel{170, 220, 300, 400, 450, 500};
-    const int _enemyTag = 100;
-    const int _enemyValue = 200;
-    const int _wallTag = 101;
-    const int _floorTag = 102;
-    const int _humanPartsTag = 104;
-    const std::string _0Tag = "0";
-    const int _0Level = 0, _0Value = 1;
-    const std::string _2Tag = "2";
-    const int _1Level = 0, _1Value = 5;
-    const int _2Level = 0, _2Value = 50;
-    const int _3Level = 1, _3Value = 20;
-    const int _4Level = 1, _4Value = 50;
-    const int _5Level = 2, _5Value = 30;
-    const int _6Level = 2, _6Value = 10;
-    const int _7Level = 3, _7Value = 50;
-    const int _8Level = 3, _8Value = 30;
-    const int _9Level = 4, _9Value = 100;
-    const int _10Level = 5, _10Value = 200;
     core::EventSubscription _vibrateSubscription = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "characters/CharacterController.h"
+#include "core/Angles.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Instantiate.h"
@@ -55,7 +56,7 @@ void FollowingArrow::Update() {
         return;
     }
     _arrowGO->SetActive(true);
-    const float angle = std::atan2(s.y - o.y, s.x - o.x) * 57.29578f;
+    const float angle = std::atan2(s.y - o.y, s.x - o.x) * core::kRadToDeg;
     _arrowGO->transform().SetRotation(core::Quat::Euler(0.0f, 0.0f, angle));
     _arrowGO->transform().SetPosition({o.x + (kx - o.x) * 0.9f, o.y + (ky - o.y) * 0.9f, 0.0f});
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "characters/CharacterController.h"
+#include "core/Angles.h"
 #include "engine/Instance.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
@@ -16,7 +17,7 @@ void TouchDragController::Start() {
     _maxDragScreenHeightPixels = _MaxDragScreenHeightPercent * static_cast<float>(engine::Screen::height());
 }
 
-float TouchDragController::DragAngleDegrees0180(core::Vec2 v) { return std::atan2(v.y, v.x) * 57.29578f; }
+float TouchDragController::DragAngleDegrees0180(core::Vec2 v) { return std::atan2(v.y, v.x) * core::kRadToDeg; }
 
 float TouchDragController::DragAngleRadians(core::Vec2 v) { return std::atan2(v.y, v.x); }
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Angles.h"
+
 namespace core {
 namespace {
-
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 
 // Folds an angle in degrees into [0, 360); tiny negatives (rounding noise) are kept as they are.
 float FoldDegrees(double a) {
@@ -19,9 +18,9 @@ float FoldDegrees(double a) {
 }  // namespace
 
 Quat Quat::Euler(Vec3 degrees) {
-    const double hx = degrees.x * kDegToRad * 0.5;
-    const double hy = degrees.y * kDegToRad * 0.5;
-    const double hz = degrees.z * kDegToRad * 0.5;
+    const double hx = degrees.x * kDegToRadDouble * 0.5;
+    const double hy = degrees.y * kDegToRadDouble * 0.5;
+    const double hz = degrees.z * kDegToRadDouble * 0.5;
     const double cx = std::cos(hx), sx = std::sin(hx);
     const double cy = std::cos(hy), sy = std::sin(hy);
     const double cz = std::cos(hz), sz = std::sin(hz);
@@ -34,7 +33,7 @@ Quat Quat::Euler(Vec3 degrees) {
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
     const Vec3 a = axis.Normalized();
     if (a.SqrLength() == 0.0f) return Identity();
-    const double h = degrees * kDegToRad * 0.5;
+    const double h = degrees * kDegToRadDouble * 0.5;
     const float s = static_cast<float>(std::sin(h));
     return {a.x * s, a.y * s, a.z * s, static_cast<float>(std::cos(h))};
 }
@@ -108,7 +107,7 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
 
 float Quat::Angle(Quat a, Quat b) {
     const float d = std::min(std::fabs(Dot(a, b)), 1.0f);
-    return d > 1.0f - 1e-6f ? 0.0f : static_cast<float>(2.0 * std::acos(d) * kRadToDeg);
+    return d > 1.0f - 1e-6f ? 0.0f : static_cast<float>(2.0 * std::acos(d) * kRadToDegDouble);
 }
 
 Quat Quat::RotateTowards(Quat from, Quat to, float maxDegrees) {
@@ -133,11 +132,11 @@ Vec3 Quat::ToEuler() const {
         ez = std::atan2(2.0 * (qx * qy + qw * qz), 1.0 - 2.0 * (qx * qx + qz * qz));
     } else {
         // Looking straight up or down: roll and yaw share one axis; put it all in yaw.
-        ex = m12 < 0.0 ? 3.14159265358979323846 / 2.0 : -3.14159265358979323846 / 2.0;
+        ex = m12 < 0.0 ? std::numbers::pi / 2.0 : -std::numbers::pi / 2.0;
         ey = std::atan2(-2.0 * (qx * qz - qw * qy), 1.0 - 2.0 * (qy * qy + qz * qz));
         ez = 0.0;
     }
-    return {FoldDegrees(ex * kRadToDeg), FoldDegrees(ey * kRadToDeg), FoldDegrees(ez * kRadToDeg)};
+    return {FoldDegrees(ex * kRadToDegDouble), FoldDegrees(ey * kRadToDegDouble), FoldDegrees(ez * kRadToDegDouble)};
 }
 
 }  // namespace core

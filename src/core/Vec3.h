@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/Angles.h"
+
 namespace core {
 
 /// A 3D vector in world units. Axes: x right, y up, z forward (left-handed).
@@ -68,7 +70,7 @@ inline float Vec3::Angle(Vec3 a, Vec3 b) {
     if (denom < 1e-15f) return 0.0f;
     float c = Dot(a, b) / denom;
     c = c < -1.0f ? -1.0f : (c > 1.0f ? 1.0f : c);
-    return std::acos(c) * 57.29577951308232f;
+    return std::acos(c) * kRadToDeg;
 }
 
 }  // namespace core

@@ -24,8 +24,11 @@ void FinalLeaderBoard::OnEnable() {
     }
 }
 
-void FinalLeaderBoard::UpdateLabels(int reason) {
-    engine::GameObject* banner = reason == 2 ? _KilledGo : reason == 1 ? _TimeOutGo : reason == 0 ? _WinnerGo : nullptr;
+void FinalLeaderBoard::UpdateLabels(RoundEnd reason) {
+    engine::GameObject* banner = reason == RoundEnd::PlayerDestroyed ? _KilledGo
+                                 : reason == RoundEnd::TimedOut      ? _TimeOutGo
+                                 : reason == RoundEnd::Won           ? _WinnerGo
+                                                                     : nullptr;
     if (banner != nullptr) banner->SetActive(true);
     if (_orderedList == nullptr) return;
     // Rows beyond the number of characters are left as the scene made them.

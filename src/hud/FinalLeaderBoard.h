@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/scene/ValidationContext.h"
+#include "round/RoundEnd.h"
 
 namespace arena {
 
@@ -17,7 +18,7 @@ class FinalLeaderBoard : public engine::Component {
 public:
     void OnEnable();
     /// Shows the banner for `reason` and fills every row.
-    void UpdateLabels(int reason);
+    void UpdateLabels(RoundEnd reason);
 
     const std::vector<Label*>& labels() const { return _Labels; }
 

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/Angles.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/Texture.h"
@@ -50,7 +51,6 @@ using core::Vec3;
 namespace {
 
 GlRenderer* gActive = nullptr;
-constexpr float kDegToRad = 0.017453292519943295f;
 constexpr int kSweepEveryFrames = 600;
 
 bool ContainsAny(std::string_view s, std::initializer_list<std::string_view> parts) {
@@ -265,7 +265,7 @@ void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
     const engine::Transform& ct = cam.transform();
     cameraPos = ct.position();
     cameraRot = ct.rotation();
-    const float tanHalf = std::tan(cam.fieldOfView * 0.5f * kDegToRad);
+    const float tanHalf = std::tan(cam.fieldOfView * 0.5f * core::kDegToRad);
     const float nearPlane = std::max(cam.nearClipPlane, 1e-3f);
     const float farPlane = std::max(cam.farClipPlane, nearPlane * 1.001f);
     viewProj = gl::Perspective(tanHalf, cam.aspect(), nearPlane, farPlane) * gl::ViewMatrix(cameraPos, cameraRot);
@@ -361,7 +361,7 @@ void GlRenderer::State::DrawSky(const engine::Camera& cam, const engine::Materia
     look.exposure = m.GetFloat("_Exposure", 1.0f);
     look.rotationDegrees = m.GetFloat("_Rotation", 0.0f);
     look.texture = m.mainTexture ? textures->Get(m.mainTexture) : 0;
-    sky->Draw(cameraRot, std::tan(cam.fieldOfView * 0.5f * kDegToRad), cam.aspect(), look);
+    sky->Draw(cameraRot, std::tan(cam.fieldOfView * 0.5f * core::kDegToRad), cam.aspect(), look);
     ++stats.drawCalls;
 }
 

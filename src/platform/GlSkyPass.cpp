@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Angles.h"
 #include "platform/GlMath.h"
 
 namespace platform::gl {
@@ -63,7 +64,6 @@ void main() {
 constexpr int kSkyColumns = 16;
 constexpr int kSkyRows = 28;
 
-constexpr float kDegToRad = 0.017453292519943295f;
 
 }  // namespace
 
@@ -137,7 +137,7 @@ void GlSkyPass::Draw(core::Quat cameraRotation, float tanHalfFov, float aspect, 
     glUniform3f(horizon_, look.horizon.r, look.horizon.g, look.horizon.b);
     glUniform3f(bottom_, look.bottom.r, look.bottom.g, look.bottom.b);
     glUniform3f(tint_, look.tint.r * e, look.tint.g * e, look.tint.b * e);
-    glUniform1f(rotation_, look.rotationDegrees * kDegToRad);
+    glUniform1f(rotation_, look.rotationDegrees * core::kDegToRad);
     glUniform1f(hasTexture_, look.texture != 0 ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, look.texture != 0 ? look.texture : white_);

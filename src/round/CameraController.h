@@ -3,10 +3,14 @@
 #include "core/Vec3.h"
 #include "engine/Component.h"
 
+namespace engine {
+class ValidationContext;
+}
+
 namespace arena {
 
 /// Trails the player over the ground at a fixed height and backs off each time it grows.
-/// The camera never rotates.
+/// The camera never rotates. Following needs a target: without one it stands still.
 class CameraController : public engine::Component {
 public:
     static CameraController* Instance();
@@ -19,6 +23,8 @@ public:
     void FixedUpdate();
     /// One step back along the view, then the new distance is kept.
     void SizeUp();
+    /// Following on with no target is a layout problem.
+    void Validate(engine::ValidationContext& check) const;
 
     core::Vec3 offset() const { return _offset; }
 

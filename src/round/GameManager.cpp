@@ -111,29 +111,29 @@ void GameManager::Unpause() {
 
 // Only the first end trigger of a round counts: a countdown running out during the wait after
 // the last bot fell would otherwise report and advance the stored level a second time.
-bool GameManager::AcceptEnd(int endCode) {
+bool GameManager::AcceptEnd(RoundEnd end) {
     if (_roundEnding) return false;
     _roundEnding = true;
-    engine::GameplayEvents::Report("roundEnd", {{"endCode", endCode}});
+    engine::GameplayEvents::Report("roundEnd", {{"endCode", ToCode(end)}});
     core::Services::Sound().SetMusic(false);
-    core::Services::Sound().Play(endCode == 0 ? core::SoundCue::Win : core::SoundCue::Loss);
+    core::Services::Sound().Play(end == RoundEnd::Won ? core::SoundCue::Win : core::SoundCue::Loss);
     return true;
 }
 
 void GameManager::OnEnemiesDead() {
-    if (!AcceptEnd(0)) return;
+    if (!AcceptEnd(RoundEnd::Won)) return;
     OnRoundComplete();
     if (_prefs != nullptr) _prefs->IncrementLevel();
     if (_Player != nullptr) {
         if (auto* player = _Player->GetComponent<CharacterController>()) player->OnPlayerWon();
     }
-    StartRoutine(EndAfterDelay(0, 1.0f));
+    StartRoutine(EndAfterDelay(RoundEnd::Won, 1.0f));
 }
 
 void GameManager::OnPlayerDead() {
-    if (!AcceptEnd(2)) return;
+    if (!AcceptEnd(RoundEnd::PlayerDestroyed)) return;
     OnRoundFail();
-    StartRoutine(EndAfterDelay(2, 1.0f));
+    StartRoutine(EndAfterDelay(RoundEnd::PlayerDestroyed, 1.0f));
 }
 
 void GameManager::OnTimeOut() {
@@ -144,12 +144,12 @@ void GameManager::OnTimeOut() {
         OnEnemiesDead();
         return;
     }
-    if (!AcceptEnd(1)) return;
+    if (!AcceptEnd(RoundEnd::TimedOut)) return;
     OnRoundFail();
-    StartRoutine(EndAfterDelay(1, 0.0f));
+    StartRoutine(EndAfterDelay(RoundEnd::TimedOut, 0.0f));
 }
 
-engine::Routine GameManager::EndAfterDelay(int endCode, float waitTime) {
+engine::Routine GameManager::EndAfterDelay(RoundEnd end, float waitTime) {
     if (waitTime < 0.01f) {
         co_await engine::WaitFrame{};
     } else {
@@ -161,7 +161,7 @@ engine::Routine GameManager::EndAfterDelay(int endCode, float waitTime) {
     if (_NextButton != nullptr) _NextButton->SetActive(true);
     if (_FinalLeaderBoardGo != nullptr) {
         _FinalLeaderBoardGo->SetActive(true);
-        if (auto* board = _FinalLeaderBoardGo->GetComponent<FinalLeaderBoard>()) board->UpdateLabels(endCode);
+        if (auto* board = _FinalLeaderBoardGo->GetComponent<FinalLeaderBoard>()) board->UpdateLabels(end);
     }
     engine::Time::SetTimeScale(0.0f);
 }

@@ -6,6 +6,7 @@
 #include "core/Quat.h"
 #include "engine/Component.h"
 #include "engine/scene/ValidationContext.h"
+#include "round/RoundEnd.h"
 
 namespace arena {
 
@@ -90,9 +91,9 @@ private:
     void OnRoundComplete();
     void ShowIntroScreen();
     /// Takes the first end trigger of a round (reported as the round's end) and refuses later ones.
-    bool AcceptEnd(int endCode);
+    bool AcceptEnd(RoundEnd end);
     void ReportRoundStart(int level, int heading, int spawn, EnemyManager* roster);
-    engine::Routine EndAfterDelay(int endCode, float waitTime);
+    engine::Routine EndAfterDelay(RoundEnd end, float waitTime);
     engine::Routine LoadSceneAsync();
 
     Preferences* _prefs = nullptr;

@@ -8,6 +8,7 @@
 #include "hud/Label.h"
 #include "hud/LeaderBoard.h"
 #include "round/Preferences.h"
+#include "round/RoundEnd.h"
 #include "support/CharacterFactory.h"
 #include "support/GameFixture.h"
 
@@ -153,7 +154,7 @@ TEST_F(EndScreenTest, RanksEveryCharacterWithPlaceStarsNameAndKills) {
     roster->enemiesAlive().pop_back();  // a dead bot leaves the live list, the player stays; the full list keeps all
     MakeEndScreen(7);
     endGo->SetActive(true);
-    end->UpdateLabels(2);
+    end->UpdateLabels(arena::RoundEnd::PlayerDestroyed);
     EXPECT_TRUE(endGo->transform().GetChild(4).gameObject().activeSelf());
     EXPECT_FALSE(endGo->transform().GetChild(2).gameObject().activeSelf());
     const auto& labels = end->labels();

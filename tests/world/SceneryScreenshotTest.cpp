@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "WorldFixture.h"
+#include "core/Notice.h"
 #include "engine/render/Presentation.h"
 #include "platform/GlRenderer.h"
 #include "platform/PlatformUnavailable.h"
@@ -34,6 +35,7 @@ protected:
         } catch (const platform::PlatformUnavailable& e) {
             GTEST_SKIP() << "no GL context can be created here: " << e.what();
         }
+        core::Notice::Clear();  // a failure reported by an earlier test would be drawn over the frame
         renderer = std::make_unique<platform::GlRenderer>();
         driver.runtime.AddSystem(*renderer);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Angles.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -10,7 +11,6 @@
 namespace engine {
 namespace {
 constexpr float kGravity = 9.81f;
-constexpr float kDegToRad = 0.017453292519943295f;
 constexpr int kMaxBursts = 64;
 std::uint64_t gNextSeed = 1;
 }  // namespace
@@ -103,7 +103,7 @@ void ParticleSystem::EmitOne() {
     // from the centre, up to shapeAngle at the rim.
     const float radial = std::sqrt(random_.Value());
     const float phi = random_.Range(0.0f, 6.2831853f);
-    const float tilt = shapeAngle * kDegToRad * radial;
+    const float tilt = shapeAngle * core::kDegToRad * radial;
     const core::Vec3 localPos{shapeRadius * radial * std::cos(phi), shapeRadius * radial * std::sin(phi), 0.0f};
     const core::Vec3 localDir{std::sin(tilt) * std::cos(phi), std::sin(tilt) * std::sin(phi), std::cos(tilt)};
     const float speed = random_.Range(startSpeedMin, startSpeedMax);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Angles.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
 namespace {
-constexpr float kDegToRad = 0.017453292519943295f;
 std::uint64_t gNextSerial = 1;
 }  // namespace
 
@@ -57,7 +57,7 @@ void Camera::GetAllCameras(std::vector<Camera*>& out) {
 int Camera::pixelWidth() const { return Screen::width(); }
 int Camera::pixelHeight() const { return Screen::height(); }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
-float Camera::TanHalfFov() const { return std::tan(fieldOfView * 0.5f * kDegToRad); }
+float Camera::TanHalfFov() const { return std::tan(fieldOfView * 0.5f * core::kDegToRad); }
 
 core::Vec3 Camera::WorldToViewportPoint(core::Vec3 world) const {
     const Transform& t = transform();

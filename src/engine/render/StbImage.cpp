@@ -1,5 +1,5 @@
-// The one translation unit of the program that compiles stb_image's implementation. Any code
-// that decodes images includes <stb/stb_image.h> without the implementation macro.
+// The one translation unit of the program that compiles stb_image's implementation, for
+// TextureLoader.cpp, the one place that decodes images.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+/// The one texture loader: scene assets, Resources and tests all read images through it.
+///
 /// Reads an image file (PNG, also JPEG and the other formats stb_image knows) into an RGBA8
 /// texture with row 0 at the bottom. The texture is named after the file without folder and
 /// extension ("flags/united_kingdom.png" -> "united_kingdom").

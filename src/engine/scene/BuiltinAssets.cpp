@@ -5,9 +5,10 @@
 
 #include "engine/Material.h"
 #include "engine/Mesh.h"
+#include "engine/AssetLoadError.h"
 #include "engine/Texture.h"
+#include "engine/render/TextureLoader.h"
 #include "engine/scene/AssetTypes.h"
-#include "engine/scene/ImageFile.h"
 #include "engine/scene/JsonValues.h"
 #include "engine/scene/PrimitiveMesh.h"
 #include "engine/scene/TextAsset.h"
@@ -199,10 +200,12 @@ std::shared_ptr<Material> LoadMaterial(const json& v, AssetLoadContext& ctx) {
 
 std::shared_ptr<Texture> ImageAt(const std::string& relative, AssetLoadContext& ctx) {
     const std::filesystem::path file = ctx.File(relative, {".png"});
-    std::string error;
-    auto texture = LoadImageFile(file, error);
-    if (!texture) ctx.Fail("'" + relative + "' is not a readable PNG image (" + error + ")");
-    return texture;
+    try {
+        return engine::LoadTexture(file.string());
+    } catch (const AssetLoadError& e) {
+        ctx.Fail("'" + relative + "' is not a readable PNG image (" + e.what() + ")");
+    }
+    return nullptr;
 }
 
 std::shared_ptr<Texture> LoadTexture(const json& v, AssetLoadContext& ctx) {

@@ -7,8 +7,9 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "engine/AssetLoadError.h"
+#include "engine/render/TextureLoader.h"
 #include "engine/scene/AssetsFolder.h"
-#include "engine/scene/ImageFile.h"
 
 namespace engine {
 namespace {
@@ -61,10 +62,12 @@ std::shared_ptr<TextAsset> Resources::LoadText(std::string_view path) {
 std::shared_ptr<Texture> Resources::LoadImage(std::string_view path) {
     const auto file = Find(path, {".png"});
     if (!file) return nullptr;
-    std::string error;
-    auto texture = LoadImageFile(*file, error);
-    if (!texture) core::Log::Error("Resources: '" + file->string() + "' is not a readable PNG image (" + error + ")");
-    return texture;
+    try {
+        return LoadTexture(file->string());
+    } catch (const AssetLoadError& e) {
+        core::Log::Error(std::string("Resources: not a readable PNG image: ") + e.what());
+        return nullptr;
+    }
 }
 
 std::vector<std::string> Resources::FlagNames() {
