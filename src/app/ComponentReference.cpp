@@ -116,7 +116,7 @@ std::string ComponentReference::Markdown() {
             bool first = true;
             for (const engine::ComponentOperation& op : cls->type->operations) {
                 out += first ? " `" : ", `";
-                out += op.name + (op.takesBool ? "(bool)" : "") + "`";
+                out += op.name + (op.takesBool ? "(bool)" : op.takesInt ? "(int)" : "") + "`";
                 first = false;
             }
             out += "\n\n";

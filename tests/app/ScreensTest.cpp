@@ -147,6 +147,9 @@ TEST_P(Screens, IntroSaysHowToPlayAndTheWinEndScreenReadsWell) {
         EXPECT_TRUE(HasText(BoxOf(part))) << part;
     }
     ExpectOnScreen("Canvas/IntroScreen");
+    // The parked info banner is wholly off the screen, whatever its shape.
+    const Box parked = BoxOf("Canvas/InfoBanner");
+    EXPECT_TRUE(parked.x1 <= 0 || parked.x0 >= width) << "the parked banner shows at x " << parked.x0 << ".." << parked.x1;
     ExpectOnScreen("Canvas/KillCounterAndTimer");
     // The debug menu, opened and closed again without a change.
     auto* menu = arena::DebugMenuWindow::InScene(game->runtime().scene());
