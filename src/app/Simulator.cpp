@@ -230,6 +230,10 @@ int Simulator::Run() {
     if (ran_) throw std::logic_error("Simulator::Run is called once");
     ran_ = true;
     engine::Screen::SetResolution(options_.screenWidth, options_.screenHeight);
+    engine::Screen::SetDrawn(!options_.skipScreenWork);
+    struct Redraw {
+        ~Redraw() { engine::Screen::SetDrawn(true); }
+    } redraw;
     core::Random::Shared().Seed(options_.seed);
     autopilot_ = std::make_unique<Autopilot>(options_.autopilot, options_.seed ^ kAutopilotSeedMix);
     engine::GameplayEvents::AddListener(*this);
@@ -356,6 +360,7 @@ void Simulator::PlanInput() {
     const int next = r.frames + 1;  // the frame about to run
 
     if (r.introShownAt >= 0 && !r.tapQueued && next >= r.introShownAt + kTapDelayFrames && gm->_IntroScreen != nullptr) {
+        session_->game->presentation().ui().FitCanvases();  // the layout is read here, not drawn
         input.Tap(kTapFinger, ScreenCentre(*gm->_IntroScreen));
         r.tapQueued = true;
     }
@@ -381,6 +386,7 @@ void Simulator::PlanInput() {
     }
 
     if (r.endShownAt >= 0 && !r.nextQueued && next >= r.endShownAt + kNextDelayFrames && gm->_NextButton != nullptr) {
+        session_->game->presentation().ui().FitCanvases();
         input.Tap(kTapFinger, ScreenCentre(*gm->_NextButton));
         r.nextQueued = true;
         r.nextDownAt = next;

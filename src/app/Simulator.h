@@ -39,6 +39,9 @@ struct SimOptions {
     /// >= 0: this run is that career of several (CareerPool): its round lines and trace records
     /// carry the index, and the pool prints the one summary line.
     int player = -1;
+    /// Skip the work whose only reader is the screen (nothing draws it): the same outcome and
+    /// trace either way, only faster.
+    bool skipScreenWork = true;
 };
 
 /// The totals of a run, as its summary line reports them.

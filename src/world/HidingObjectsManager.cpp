@@ -4,6 +4,7 @@
 #include "engine/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Screen.h"
 #include "world/AutoHidingObject.h"
 
 namespace arena {
@@ -26,7 +27,11 @@ bool HidingObjectsManager::OnRay(const AutoHidingObject& occluder) const {
 void HidingObjectsManager::Update() {
     if (m_ahoList.empty()) return;
     const engine::Transform& t = transform();
+    // Cast even when nothing is drawn: a query brings the physics scene's bounds up to date,
+    // which shapes how the next steps go, so skipping it would change the round.
     engine::Physics::RaycastAll(t.position(), t.forward(), hits_, m_distance, engine::Physics::DefaultRaycastLayers);
+    // Fading changes only how occluders look.
+    if (!engine::Screen::drawn()) return;
     for (AutoHidingObject* occluder : m_ahoList) {
         if (!OnRay(*occluder)) {
             occluder->Show();

@@ -362,6 +362,34 @@ TEST(Sim, CareersGiveTheSameOutputForAnyNumberOfWorkersAndMatchTheirSeedsAlone) 
     }
 }
 
+// The simulator draws nothing and so skips work only the picture reads (fading occluders,
+// moving particles, keeping the UI fitted between presses): the game must not notice.
+TEST(Sim, SkippingWhatOnlyTheScreenReadsLeavesTheTraceUnchanged) {
+    struct Case {
+        int scene;
+        arena::AutopilotMode autopilot;
+        std::uint64_t seed;
+    };
+    // The second once showed a physics query that had been skipped along with the fading.
+    for (const Case c : {Case{1, arena::AutopilotMode::Seek, 3}, Case{5, arena::AutopilotMode::None, 2}}) {
+        SCOPED_TRACE(c.scene);
+        TempDir skipped, done;
+        arena::SimOptions options;
+        options.rounds = 2;
+        options.seed = c.seed;
+        options.scene = c.scene;
+        options.autopilot = c.autopilot;
+        const Simulated fast = Simulate(options, skipped);
+        options.skipScreenWork = false;
+        const Simulated full = Simulate(options, done);
+        ASSERT_EQ(fast.status, 0);
+        EXPECT_EQ(fast.rounds, full.rounds);
+        const std::string trace = ReadFile(skipped.path / "trace.jsonl");
+        EXPECT_GT(trace.size(), 1000u);
+        EXPECT_TRUE(trace == ReadFile(done.path / "trace.jsonl"));
+    }
+}
+
 // ---- rounds --------------------------------------------------------------------------------
 
 // Seeds picked for how these rounds go with today's levels; a change of the game's rules or

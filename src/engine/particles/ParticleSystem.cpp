@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
+#include "engine/render/Screen.h"
 
 namespace engine {
 namespace {
@@ -127,6 +128,8 @@ bool ParticleSystem::Simulate(float dt) {
     if (state_ == State::Stopped && particles_.empty()) return false;
     if (dt > 0.0f) {
         // Age and move the living particles; the dead leave by swapping with the last one.
+        // Only the picture reads where particles are: undrawn, they just age.
+        const bool moving = Screen::drawn();
         const core::Vec3 gravity{0.0f, -kGravity * gravityModifier, 0.0f};
         for (std::size_t i = 0; i < particles_.size();) {
             Particle& p = particles_[i];
@@ -136,8 +139,10 @@ bool ParticleSystem::Simulate(float dt) {
                 particles_.pop_back();
                 continue;
             }
-            p.velocity += gravity * dt;
-            p.position += p.velocity * dt;
+            if (moving) {
+                p.velocity += gravity * dt;
+                p.position += p.velocity * dt;
+            }
             ++i;
         }
         if (state_ == State::Playing && emitting_) {

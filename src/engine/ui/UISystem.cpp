@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerDownHandler.h"
@@ -19,8 +20,14 @@ void UISystem::FitCanvases() {
     }
 }
 
+void UISystem::OnFrameBegin() {
+    if (Screen::drawn()) FitCanvases();
+}
+
 void UISystem::OnBeforeUpdate() {
-    FitCanvases();
+    bool pressing = Input::GetMouseButtonDown(0);
+    for (const Touch& t : Input::touches()) pressing = pressing || t.phase == TouchPhase::Began;
+    if (Screen::drawn() || pressing) FitCanvases();
     for (const Touch& t : Input::touches()) {
         if (t.phase == TouchPhase::Began) Press(t.position, t.fingerId);
     }

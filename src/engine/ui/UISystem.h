@@ -15,10 +15,16 @@ class Graphic;
 /// press goes to the top-most raycast-target graphic under it and is handled by the nearest
 /// PointerDownHandler on that object or its ancestors. Nothing here reads game time, so presses
 /// work while the game is frozen.
+///
+/// When nothing draws the screen (Screen::drawn() false) the layout has no reader but the hit
+/// test, so canvases are refitted only on frames with a press, or when asked.
 class UISystem : public RuntimeSystem {
 public:
-    void OnFrameBegin() override { FitCanvases(); }
+    void OnFrameBegin() override;
     void OnBeforeUpdate() override;
+
+    /// Refits the canvases whose screen size changed (for readers of the layout outside the UI).
+    void FitCanvases();
 
     /// Sends one press at `screen` through the hit test; returns whether a handler took it.
     bool Press(core::Vec2 screen, int pointerId);
@@ -26,7 +32,6 @@ public:
     int handledPresses() const { return handled_; }
 
 private:
-    void FitCanvases();
     int handled_ = 0;
 };
 
