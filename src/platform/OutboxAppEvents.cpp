@@ -28,8 +28,9 @@ void OutboxAppEvents::LogAppEvent(std::string_view name, std::optional<double> v
         line["params"] = nullptr;
     } else {
         nlohmann::json params = nlohmann::json::object();
-        for (const auto& [key, value] : *parameters) {
-            std::visit([&params, &key](const auto& v) { params[key] = v; }, value);
+        for (const auto& entry : *parameters) {
+            const auto& key = entry.first;  // a plain name: clang 14 (the fuzz build) captures no bindings
+            std::visit([&params, &key](const auto& v) { params[key] = v; }, entry.second);
         }
         line["params"] = std::move(params);
     }

@@ -131,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFiles{"ValuesNestedTooDeep",
                  {{"scenes/S.json", R"({"objects": [{"name": )" + std::string(300, '[') + std::string(300, ']') + "}]}"}},
                  "scenes/S.json: /: malformed JSON: values nest deeper than 256 levels"},
+        BadFiles{"TextResourcesOfTheFolderChecked",
+                 {{"scenes/S.json", R"({"objects": [{"components": [{"type": "PlayerInfoPicker"}]}]})"}},
+                 "the names resource TextFiles/names is missing"},
         BadFiles{"MoreBotsThanNames", {{"scenes/S.json", Bots(29)}},
                  "scenes/S.json: /objects/1/components/0/_EnemiesTrans: 29 bots but 28 names: Not enough names for bots"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
@@ -141,6 +144,19 @@ TEST(ArenaCheck, TwentyEightBotsHaveTheirNames) {
     std::ostringstream out;
     engine::CheckSceneFiles({"scenes/Broken.json"}, dir, out);
     EXPECT_EQ(out.str().find("names"), std::string::npos) << out.str();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ArenaCheck, AnUnreadableTemplateIsAProblemNotAMissingProp) {
+    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    arena::RegisterGameComponents();
+    const auto dir = WriteScene(R"({"objects": [{"template": "templates/Prop.json"}]})");
+    std::filesystem::create_directories(dir / "templates");
+    std::ofstream(dir / "templates" / "Prop.json") << R"({"name": "Prop"})";
+    std::filesystem::permissions(dir / "templates" / "Prop.json", std::filesystem::perms::none);
+    std::ostringstream out;
+    EXPECT_EQ(engine::CheckSceneFiles({"scenes/Broken.json"}, dir, out), 1);
+    EXPECT_NE(out.str().find("templates/Prop.json: /: file cannot be read: Permission denied"), std::string::npos) << out.str();
     std::filesystem::remove_all(dir);
 }
 

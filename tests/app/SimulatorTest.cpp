@@ -453,8 +453,8 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
 
 const RoundEnd kRoundEnds[] = {
     {"StandingStillRunsOutOfTime", arena::AutopilotMode::None, 2, 1},
-    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 2, 2, 5},  // the crowded last scene
-    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 2, 2, 5},
+    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 1, 2, 5},  // the crowded last scene
+    {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 3, 2, 5},
     {"SeekingWins", arena::AutopilotMode::Seek, 1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimRoundEnds, testing::ValuesIn(kRoundEnds),
