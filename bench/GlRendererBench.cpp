@@ -65,6 +65,7 @@ void Report(benchmark::State& state, const GlRig& gl, const bench::AllocationTal
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["meshes"] = st.meshInstances;
     state.counters["culled"] = st.culled;
+    state.counters["cameras"] = st.cameras;
     state.counters["ui_graphics"] = st.graphics;
     state.counters["samples"] = gl.renderer->samples();
     if (const char* shot = std::getenv("ARENA_BENCH_SCREENSHOT")) platform::WriteScreenshot(shot);
@@ -131,7 +132,7 @@ void BM_RenderRoundScene1(benchmark::State& state) {
     Report(state, gl, allocs);
     game.runtime().RemoveSystem(*gl.renderer);
 }
-BENCHMARK(BM_RenderRoundScene1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RenderRoundScene1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_RenderBusyScene(benchmark::State& state) {
     GlRig gl(static_cast<int>(state.range(0)));
@@ -162,6 +163,6 @@ void BM_RenderBusyScene(benchmark::State& state) {
     Report(state, gl, allocs);
     runtime.RemoveSystem(*gl.renderer);
 }
-BENCHMARK(BM_RenderBusyScene)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RenderBusyScene)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

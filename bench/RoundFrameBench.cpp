@@ -1,4 +1,4 @@
-// Frames of a round in play, on scene 1 and on the busiest scene of the build list: every
+// Frames of a round in play, on every scene of the build list (by build index): every
 // character steering (the player by a scripted finger circling its start point), physics
 // steps, contacts, pools, texts and board refreshes. The measured frames are always the same
 // stretch of a round: frames 120 to 120 + kWindow after the tap; then the round is set up
@@ -84,30 +84,13 @@ struct RoundRig {
     }
 };
 
-// The build index with the most characters, read from the scene files.
-int BusiestScene() {
-    static const int busiest = [] {
-        const auto assets = engine::LocateAssets(std::nullopt);
-        const auto list = engine::BuildList::Load(assets);
-        int best = 0;
-        std::size_t most = 0;
-        for (std::size_t i = 0; i < list.scenes.size(); ++i) {
-            RoundRig rig(static_cast<int>(i));
-            rig.game->LoadScene(static_cast<int>(i));
-            rig.Step();
-            rig.Step();
-            const auto n = static_cast<std::size_t>(rig.Characters());
-            if (n > most) {
-                most = n;
-                best = static_cast<int>(i);
-            }
-        }
-        return best;
-    }();
-    return busiest;
+// Every scene of the build list, by build index: the frame cost as characters grow.
+void EveryScene(benchmark::internal::Benchmark* b) {
+    const auto list = engine::BuildList::Load(engine::LocateAssets(std::nullopt));
+    for (std::size_t i = 0; i < list.scenes.size(); ++i) b->Arg(static_cast<int>(i));
 }
 
-int SceneOf(const benchmark::State& state) { return state.range(0) < 0 ? BusiestScene() : static_cast<int>(state.range(0)); }
+int SceneOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
 void BM_RoundFrame(benchmark::State& state) {
     core::Log::SetEnabled(false);
@@ -146,8 +129,7 @@ void BM_RoundFrame(benchmark::State& state) {
         state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
     }
 }
-// Scene 1, and (-1) the busiest scene.
-BENCHMARK(BM_RoundFrame)->Arg(1)->Arg(-1)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(3);
+BENCHMARK(BM_RoundFrame)->Apply(EveryScene)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(3);
 
 void BM_RoundPhysicsBare(benchmark::State& state) {
     core::Log::SetEnabled(false);
@@ -193,6 +175,6 @@ void BM_RoundPhysicsBare(benchmark::State& state) {
     state.counters["scene"] = rig.scene;
     state.counters["frames_recorded"] = frames;
 }
-BENCHMARK(BM_RoundPhysicsBare)->Arg(1)->Arg(-1)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(3);
+BENCHMARK(BM_RoundPhysicsBare)->Apply(EveryScene)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(3);
 
 }  // namespace
