@@ -110,6 +110,16 @@ TEST(Replay, ARecordedRoundReplaysToTheSameTrace) {
     EXPECT_EQ(r.played, static_cast<int>(rec.frames.size()));
 }
 
+// A recording must be able to name every kind of input the game can receive.
+TEST(Replay, EveryInputTypeHasANameThatReadsBack) {
+    for (int t = 0; t <= static_cast<int>(engine::InputEventType::Focus); ++t) {
+        const auto type = static_cast<engine::InputEventType>(t);
+        const std::string_view name = arena::InputEventName(type);
+        EXPECT_NE(name, "?") << t;
+        EXPECT_EQ(arena::InputEventFromName(name), type) << name;
+    }
+}
+
 // Edits a copy of the recording by hand and says where the replay must diverge.
 struct HandEdit {
     const char* name;
