@@ -58,18 +58,17 @@ struct GlRig {
     }
 };
 
-void Report(benchmark::State& state, const GlRig& gl, std::int64_t frames, std::uint64_t allocations,
-            std::uint64_t driverAllocations) {
+void Report(benchmark::State& state, const GlRig& gl, const bench::AllocationTally& allocs) {
     const platform::RenderStats& st = gl.renderer->stats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    const auto perFrame = [frames](std::uint64_t n) { return frames > 0 ? static_cast<double>(n) / static_cast<double>(frames) : 0.0; };
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(allocs.pieces()), benchmark::Counter::kIsRate);
     // The game's and the renderer's allocations; apart, the GL driver's own (Mesa's software
     // vertex pipeline mallocs vertex storage for each instance it draws).
-    state.counters["allocs_per_frame"] = perFrame(allocations);
-    state.counters["driver_allocs_per_frame"] = perFrame(driverAllocations);
+    state.counters["allocs_per_frame"] = allocs.PerPiece();
+    state.counters["driver_allocs_per_frame"] = allocs.DriverPerPiece();
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["meshes"] = st.meshInstances;
     state.counters["culled"] = st.culled;
+    state.counters["cameras"] = st.cameras;
     state.counters["ui_graphics"] = st.graphics;
     state.counters["samples"] = gl.renderer->samples();
     if (const char* shot = std::getenv("ARENA_BENCH_SCREENSHOT")) platform::WriteScreenshot(shot);
@@ -121,34 +120,31 @@ void RenderRound(benchmark::State& state, int scene) {
         return gm == nullptr || gm->roundEnding();
     };
     startRound();
-    std::uint64_t allocations = 0, driverAllocations = 0;
-    std::int64_t frames = 0;
+    bench::AllocationTally allocs;
     for (auto _ : state) {
         if (ended()) {
             state.PauseTiming();
             startRound();
             state.ResumeTiming();
         }
-        const std::uint64_t before = bench::AllocationCount(), driverBefore = bench::DriverAllocationCount();
-        arena_alloc_trap = frames > 200;
-        steer();
-        arena_alloc_trap = false;
-        allocations += bench::AllocationCount() - before;
-        driverAllocations += bench::DriverAllocationCount() - driverBefore;
-        ++frames;
+        allocs.Measure([&] {
+            arena_alloc_trap = allocs.pieces() > 200;
+            steer();
+            arena_alloc_trap = false;
+        });
     }
-    Report(state, gl, frames, allocations, driverAllocations);
+    Report(state, gl, allocs);
     game.runtime().RemoveSystem(*gl.renderer);
 }
 void BM_RenderRoundScene1(benchmark::State& state) { RenderRound(state, 1); }
-BENCHMARK(BM_RenderRoundScene1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RenderRoundScene1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 
 // The last scene of the build list, which has the most bots (the scenes grow harder along it).
 void BM_RenderRoundLastScene(benchmark::State& state) {
     const int count = static_cast<int>(engine::BuildList::Load(engine::LocateAssets(std::nullopt)).scenes.size());
     RenderRound(state, count - 1);
 }
-BENCHMARK(BM_RenderRoundLastScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RenderRoundLastScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_RenderBusyScene(benchmark::State& state) {
     GlRig gl(static_cast<int>(state.range(0)));
@@ -168,20 +164,17 @@ void BM_RenderBusyScene(benchmark::State& state) {
     };
     for (int i = 0; i < 120; ++i) step();  // uploads, list growth, a steady particle count
 
-    std::uint64_t allocations = 0, driverAllocations = 0;
-    std::int64_t frames = 0;
+    bench::AllocationTally allocs;
     for (auto _ : state) {
-        const std::uint64_t before = bench::AllocationCount(), driverBefore = bench::DriverAllocationCount();
-        arena_alloc_trap = frames > 200;
-        step();
-        arena_alloc_trap = false;
-        allocations += bench::AllocationCount() - before;
-        driverAllocations += bench::DriverAllocationCount() - driverBefore;
-        ++frames;
+        allocs.Measure([&] {
+            arena_alloc_trap = allocs.pieces() > 200;
+            step();
+            arena_alloc_trap = false;
+        });
     }
-    Report(state, gl, frames, allocations, driverAllocations);
+    Report(state, gl, allocs);
     runtime.RemoveSystem(*gl.renderer);
 }
-BENCHMARK(BM_RenderBusyScene)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_RenderBusyScene)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
