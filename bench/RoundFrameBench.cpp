@@ -1,4 +1,4 @@
-// Frames of a round in play, on scene 1 and on the busiest scene of the build list: every
+// Frames of a round in play, on every scene of the build list (by build index): every
 // character steering (the player by a scripted finger circling its start point), physics
 // steps, contacts, pools, texts and board refreshes. The measured frames are always the same
 // stretch of a round: frames 120 to 120 + kWindow after the tap; then the round is set up
@@ -84,30 +84,13 @@ struct RoundRig {
     }
 };
 
-// The build index with the most characters, read from the scene files.
-int BusiestScene() {
-    static const int busiest = [] {
-        const auto assets = engine::LocateAssets(std::nullopt);
-        const auto list = engine::BuildList::Load(assets);
-        int best = 0;
-        std::size_t most = 0;
-        for (std::size_t i = 0; i < list.scenes.size(); ++i) {
-            RoundRig rig(static_cast<int>(i));
-            rig.game->LoadScene(static_cast<int>(i));
-            rig.Step();
-            rig.Step();
-            const auto n = static_cast<std::size_t>(rig.Characters());
-            if (n > most) {
-                most = n;
-                best = static_cast<int>(i);
-            }
-        }
-        return best;
-    }();
-    return busiest;
+// Every scene of the build list, by build index: the frame cost as characters grow.
+void EveryScene(benchmark::internal::Benchmark* b) {
+    const auto list = engine::BuildList::Load(engine::LocateAssets(std::nullopt));
+    for (std::size_t i = 0; i < list.scenes.size(); ++i) b->Arg(static_cast<int>(i));
 }
 
-int SceneOf(const benchmark::State& state) { return state.range(0) < 0 ? BusiestScene() : static_cast<int>(state.range(0)); }
+int SceneOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
 void BM_RoundFrame(benchmark::State& state) {
     core::Log::SetEnabled(false);
@@ -115,8 +98,7 @@ void BM_RoundFrame(benchmark::State& state) {
     rig.StartRound();
     std::vector<double> micros;
     micros.reserve(1 << 20);
-    std::uint64_t allocations = 0;
-    std::int64_t frames = 0;
+    bench::AllocationTally allocs;
     double bullet = 0.0;
     for (auto _ : state) {
         if (rig.Ended()) {
@@ -126,19 +108,19 @@ void BM_RoundFrame(benchmark::State& state) {
         }
         const engine::PhysicsWorld& physics = *engine::PhysicsWorld::Current();
         const double bulletBefore = physics.bulletSeconds();
-        const std::uint64_t before = bench::AllocationCount();
-        const auto t0 = std::chrono::steady_clock::now();
-        arena_alloc_trap = frames > 200;
-        rig.SteerAndStep();
-        arena_alloc_trap = false;
-        const auto t1 = std::chrono::steady_clock::now();
-        allocations += bench::AllocationCount() - before;
+        std::chrono::steady_clock::time_point t0, t1;
+        allocs.Measure([&] {
+            t0 = std::chrono::steady_clock::now();
+            arena_alloc_trap = allocs.pieces() > 200;
+            rig.SteerAndStep();
+            arena_alloc_trap = false;
+            t1 = std::chrono::steady_clock::now();
+        });
         bullet += physics.bulletSeconds() - bulletBefore;
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        ++frames;
     }
-    const double perFrame = frames > 0 ? 1.0 / static_cast<double>(frames) : 0.0;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) * perFrame;
+    const double perFrame = allocs.pieces() > 0 ? 1.0 / static_cast<double>(allocs.pieces()) : 0.0;
+    state.counters["allocs_per_frame"] = allocs.PerPiece();
     state.counters["bullet_us"] = bullet * 1e6 * perFrame;
     state.counters["characters"] = rig.Characters();
     state.counters["scene"] = rig.scene;
@@ -147,8 +129,7 @@ void BM_RoundFrame(benchmark::State& state) {
         state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
     }
 }
-// Scene 1, and (-1) the busiest scene.
-BENCHMARK(BM_RoundFrame)->Arg(1)->Arg(-1)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(3);
+BENCHMARK(BM_RoundFrame)->Apply(EveryScene)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(3);
 
 void BM_RoundPhysicsBare(benchmark::State& state) {
     core::Log::SetEnabled(false);
@@ -194,6 +175,6 @@ void BM_RoundPhysicsBare(benchmark::State& state) {
     state.counters["scene"] = rig.scene;
     state.counters["frames_recorded"] = frames;
 }
-BENCHMARK(BM_RoundPhysicsBare)->Arg(1)->Arg(-1)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(3);
+BENCHMARK(BM_RoundPhysicsBare)->Apply(EveryScene)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(3);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "round/GameManager.h"
@@ -23,6 +24,61 @@ void FollowingArrow::Prepare() {
     _origin = gm != nullptr && gm->_Player != nullptr ? &gm->_Player->transform() : nullptr;
     _target = &transform();
     CreateArrow();
+    FindPanels();
+}
+
+void FollowingArrow::FindPanels() {
+    _panels.clear();
+    GameManager* gm = GameManager::Instance();
+    if (gm == nullptr) return;
+    auto addChildren = [&](engine::GameObject* group) {
+        if (group == nullptr) return;
+        for (int i = 0; i < group->transform().childCount(); ++i) {
+            if (auto* r = group->transform().GetChild(i).gameObject().GetComponent<engine::RectTransform>()) _panels.push_back(r);
+        }
+    };
+    addChildren(gm->_KillCounterAndTimer);
+    addChildren(gm->_LeaderBoardGo);
+    // The canvas's own buttons (the debug menu's corner button, the next button).
+    if (gm->_CanvasArrows != nullptr && gm->_CanvasArrows->transform().parent() != nullptr) {
+        const engine::Transform& canvas = *gm->_CanvasArrows->transform().parent();
+        for (int i = 0; i < canvas.childCount(); ++i) {
+            engine::GameObject& child = canvas.GetChild(i).gameObject();
+            if (child.GetComponent<engine::Button>() == nullptr) continue;
+            if (auto* r = child.GetComponent<engine::RectTransform>()) _panels.push_back(r);
+        }
+    }
+    _panelRects.reserve(_panels.size());
+}
+
+core::Vec2 FollowingArrow::KeepClear(core::Vec2 p, std::span<const ScreenRect> panels, float width, float height,
+                                     float margin) {
+    auto covered = [&](core::Vec2 q) {
+        for (const ScreenRect& r : panels) {
+            if (q.x > r.x0 - margin && q.x < r.x1 + margin && q.y > r.y0 - margin && q.y < r.y1 + margin) return true;
+        }
+        return false;
+    };
+    if (!covered(p)) return p;
+    // The nearest way out straight across some panel's edge that lands clear of every panel
+    // (stacked rows of the board are left as one block) and on the screen.
+    core::Vec2 best = p;
+    float bestDistance = -1.0f;
+    for (const ScreenRect& r : panels) {
+        // Along the edge, kept far enough from the screen's border to show whole.
+        const float ex = std::clamp(p.x, margin, std::max(margin, width - margin));
+        const float ey = std::clamp(p.y, margin, std::max(margin, height - margin));
+        const core::Vec2 exits[] = {{r.x0 - margin, ey}, {r.x1 + margin, ey}, {ex, r.y0 - margin}, {ex, r.y1 + margin}};
+        for (const core::Vec2& e : exits) {
+            if (e.x < margin || e.x > width - margin || e.y < margin || e.y > height - margin || covered(e)) continue;
+            const float d = (e - p).SqrLength();
+            if (bestDistance < 0.0f || d < bestDistance) {
+                best = e;
+                bestDistance = d;
+            }
+        }
+    }
+    return best;
 }
 
 void FollowingArrow::CreateArrow() {
@@ -32,6 +88,8 @@ void FollowingArrow::CreateArrow() {
     _arrowGO = &engine::Instantiate(*gm->_Arrow, core::Vec3{}, core::Quat::Identity(), layer);
     _arrowGO->SetName("Arrow " + gameObject().name());
     _arrowRect = _arrowGO->GetComponent<engine::RectTransform>();
+    // Shown by the first frame that places it, not before, wherever the template left it.
+    _arrowGO->SetActive(false);
     if (auto* c = GetComponent<CharacterController>()) SetColor(c->_Color);
 }
 
@@ -58,7 +116,23 @@ void FollowingArrow::Update() {
     _arrowGO->SetActive(true);
     const float angle = std::atan2(s.y - o.y, s.x - o.x) * core::kRadToDeg;
     _arrowGO->transform().SetRotation(core::Quat::Euler(0.0f, 0.0f, angle));
-    _arrowGO->transform().SetPosition({o.x + (kx - o.x) * 0.9f, o.y + (ky - o.y) * 0.9f, 0.0f});
+    core::Vec2 p{o.x + (kx - o.x) * 0.9f, o.y + (ky - o.y) * 0.9f};
+    if (!_panels.empty()) {
+        _panelRects.clear();
+        for (const engine::RectTransform* r : _panels) {
+            if (!r->gameObject().activeInHierarchy()) continue;
+            const auto corners = r->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
+            _panelRects.push_back({corners[0].x, corners[0].y, corners[2].x, corners[2].y});
+        }
+        // Half the arrow's diagonal keeps the whole arrow off the panel, whatever its turn.
+        float margin = 0.0f;
+        if (_arrowRect != nullptr) {
+            const auto a = _arrowRect->GetWorldCorners();
+            margin = 0.5f * core::Vec3::Distance(a[0], a[2]);
+        }
+        p = KeepClear(p, _panelRects, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight), margin);
+    }
+    _arrowGO->transform().SetPosition({p.x, p.y, 0.0f});
 }
 
 void FollowingArrow::Die() {

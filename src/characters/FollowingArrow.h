@@ -1,6 +1,10 @@
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "core/Rgba.h"
+#include "core/Vec2.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -13,8 +17,22 @@ namespace arena {
 
 /// Keeps an arrow on the UI layer that points from the player toward this bot while the bot
 /// is off screen, 90 % of the way to the screen edge.
+///
+/// The arrow keeps clear of the HUD's panels (the counters and the timer under the round
+/// director's `_KillCounterAndTimer`, the live board's rows under `_LeaderBoardGo`, and the
+/// buttons on the canvas): where its place falls on a shown panel, it moves just out of it,
+/// along the edge the panel stands on.
 class FollowingArrow : public engine::Component {
 public:
+    /// A screen rectangle in pixels (origin bottom-left).
+    struct ScreenRect {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    /// `p`, or where it falls on a rectangle (grown by `margin`), the nearest point straight
+    /// across one rectangle's edge that is clear of all of them and on the screen (`width` x
+    /// `height`, less `margin`); where there is none, `p` itself.
+    static core::Vec2 KeepClear(core::Vec2 p, std::span<const ScreenRect> panels, float width, float height, float margin);
+
     void Update();
     void Prepare();
     void SetColor(core::Rgba color);
@@ -24,6 +42,7 @@ public:
 
 private:
     void CreateArrow();
+    void FindPanels();
 
     engine::Transform* _origin = nullptr;
     engine::Transform* _target = nullptr;
@@ -33,6 +52,8 @@ private:
     engine::Transform* _camTransform = nullptr;
     int _screenWidth = 0;
     int _screenHeight = 0;
+    std::vector<engine::RectTransform*> _panels;  // found at Prepare; only the shown ones count
+    std::vector<ScreenRect> _panelRects;          // this frame's, kept to reuse the storage
 };
 
 }  // namespace arena

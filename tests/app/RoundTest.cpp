@@ -15,6 +15,7 @@
 #include "engine/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "hud/FinalLeaderBoard.h"
+#include "round/DebugMenuWindow.h"
 #include "round/GameManager.h"
 #include "round/Preferences.h"
 #include "support/GameDriver.h"
@@ -132,6 +133,19 @@ TEST_F(Round, TheSubmitButtonStartsTheRoundAndPressesNextOnTheEndScreen) {
     d.input.Press(engine::InputButton::Submit);  // mid-round there is no prompt: nothing happens
     d.Frames(2);
     EXPECT_EQ(arena::GameManager::Instance(), gm);
+
+    // F1 (or a controller's Start) opens the debug menu and closes it again; while it is open,
+    // Submit waits.
+    arena::DebugMenuWindow* menu = arena::DebugMenuWindow::InScene(d.scene());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->isOpen());
+    d.input.Press(engine::InputButton::DebugMenu);
+    d.Frames(40);
+    EXPECT_TRUE(menu->isOpen());
+    d.input.Press(engine::InputButton::DebugMenu);
+    d.Frames(40);
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 
     bots[0]->_Level = 9;
     RamPlayer(*bots[0], {1, 0, 0});

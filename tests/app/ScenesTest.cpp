@@ -117,6 +117,45 @@ TEST(SceneEffects, EndByThemselvesAndThePoolHandsOutAStoppedCopy) {
     }
 }
 
+// Wherever the round puts the player, under whatever heading, something edible is a few
+// steps away in a straight line that no prop blocks.
+TEST_P(EveryScene, EverySpawnPointHasGrassWithinReachUnderEveryHeading) {
+    testing_support::GameDriver d(GetParam());
+    d.Frames(2);
+    arena::GameManager* gm = arena::GameManager::Instance();
+    std::vector<const engine::BoxCollider*> props;
+    for (const engine::Transform* p : gm->_Environment->transform().Find("Props")->children()) {
+        if (auto* box = p->gameObject().GetComponent<engine::BoxCollider>()) props.push_back(box);
+    }
+    const engine::Transform* grass = gm->_Environment->transform().Find("Grass");
+    ASSERT_NE(grass, nullptr);
+    const auto blocked = [&props](core::Vec3 at) {
+        for (const engine::BoxCollider* box : props) {
+            const core::Vec3 local = box->transform().InverseTransformPoint(at) - box->center();
+            const core::Vec3 half = box->size() * 0.5f + core::Vec3{0.5f, 0.0f, 0.5f};  // the character's radius
+            if (std::abs(local.x) < half.x && std::abs(local.z) < half.z) return true;
+        }
+        return false;
+    };
+    for (float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        gm->_Environment->transform().SetRotation(core::Quat::Euler(0, heading, 0));
+        for (const engine::Transform* spawn : gm->_SpawnLocations->children()) {
+            SCOPED_TRACE("heading " + std::to_string(heading) + ", " + spawn->gameObject().name());
+            const core::Vec3 from = spawn->position();
+            EXPECT_FALSE(blocked(from)) << "the spawn point is inside a prop";
+            bool reachable = false;
+            for (const engine::Transform* tuft : grass->children()) {
+                const core::Vec3 to = tuft->position();
+                if (core::Vec3::Distance(from, to) > 6.0f) continue;
+                bool clear = true;
+                for (int k = 0; k <= 20 && clear; ++k) clear = !blocked(from + (to - from) * (static_cast<float>(k) / 20.0f));
+                reachable = reachable || clear;
+            }
+            EXPECT_TRUE(reachable) << "no grass within 6 units in a clear line";
+        }
+    }
+}
+
 // A prop breaks with a strength of its distance from the map's centre times its factor: the
 // scenes set the factor per prop so that its fragments fly apart wherever it stands, rather
 // than dropping where the prop stood.

@@ -82,3 +82,37 @@ TEST_F(Badge, ArrowPointsAtAnOffScreenBotNinetyPercentOfTheWayToTheEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 540 x 960 screen with a counter in the top-left corner and three stacked board rows on
+// the right; the arrow needs 20 pixels around its centre.
+using Rect = arena::FollowingArrow::ScreenRect;
+const Rect kPanels[] = {{15, 877, 125, 942}, {350, 724, 540, 756}, {350, 689, 540, 721}, {350, 654, 540, 686}};
+
+struct ClearCase {
+    const char* name;
+    core::Vec2 from;
+    core::Vec2 to;
+};
+
+class ArrowKeepsClear : public ::testing::TestWithParam<ClearCase> {};
+
+TEST_P(ArrowKeepsClear, MovesTheShortestWayOffThePanels) {
+    const core::Vec2 p = arena::FollowingArrow::KeepClear(GetParam().from, kPanels, 540, 960, 20);
+    EXPECT_NEAR(p.x, GetParam().to.x, 1e-3f);
+    EXPECT_NEAR(p.y, GetParam().to.y, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArrowKeepsClear,
+    ::testing::Values(ClearCase{"ClearOfEverythingStays", {270, 900}, {270, 900}},
+                      ClearCase{"UnderTheCounterGoesBelowIt", {60, 930}, {60, 857}},
+                      // At the very edge: below the counter and pulled in to show whole.
+                      ClearCase{"AtTheCornerStaysOnTheScreen", {5, 930}, {20, 857}},
+                      // The middle row's own edges lead onto its neighbours: above the whole block instead.
+                      ClearCase{"OnTheStackedRowsLeavesTheWholeBlock", {520, 705}, {520, 776}},
+                      ClearCase{"OnTheLowestRowGoesBelowTheBlock", {520, 660}, {520, 634}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+}  // namespace

@@ -33,10 +33,13 @@ def write_templates():
                               startLifetimeMin=0.4, startLifetimeMax=0.7, startSpeedMin=2, startSpeedMax=4,
                               startSizeMin=0.15, startSizeMax=0.3, startColorMin="#fff59d", startColorMax="#ffffff")],
             position=(0, 0.2, 0))])
-    badge = obj("Badge", children=[
-        obj("Flag", [comp("SpriteRenderer")], position=(-0.55, 2.9, 0), scale=(0.6, 0.4, 1)),
+    # The badge faces the camera squarely (turned like it, a little toward it), so it keeps its
+    # proportions and stays upright anywhere on the screen; its pieces sit in the camera's plane,
+    # above the character as the screen shows it.
+    badge = obj("Badge", [comp("RotateToCamera", m_anchorDist=1.5)], children=[
+        obj("Flag", [comp("SpriteRenderer")], position=(-0.55, 2.4, 0), scale=(0.6, 0.4, 1)),
         obj("Name", [comp("TextMesh", text="", characterSize=0.12, fontSize=48, anchor="MiddleLeft", color="#ffffff")],
-            position=(-0.15, 2.9, 0))])
+            position=(-0.15, 2.4, 0))])
     # The breakdown throws the same parts, in a neutral grey (only the intact parts are coloured).
     cut = obj("Cut", children=models.cut([p.at(colour="#d8d8d8") if p in COLOURED else p for p in parts if p.name != "Belly"]))
     progress = obj("Progress", [comp("Canvas")], children=[

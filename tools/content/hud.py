@@ -52,10 +52,11 @@ def canvas(layout):
                   active=False)
     rows = min(7, layout["bots"] + 1)
     hideable = ["Canvas/KillCounterAndTimer/Kills", "Canvas/KillCounterAndTimer/Level",
-                "Canvas/KillCounterAndTimer/Progress", "Canvas/Arrows", "Canvas/PointsTexts", "Canvas/InfoBanner"]
+                "Canvas/KillCounterAndTimer/Progress", "Canvas/Arrows", "Canvas/InfoBanner"]
     return obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=1),
                           rect((0, 0), (0, 0), size=(1080, 1920), pivot=(0, 0)),
-                          # Hides the HUD's looks only: the countdown and the live board decide the round.
+                          # Hides the HUD's looks only: the countdown and the live board decide the round,
+                          # and the "+N" texts' source starts routines, which a hidden object cannot.
                           comp("UIManager", _ToggleableUI=hideable),
                           comp("PraiseCues", _PraiseText="Canvas/Praise",
                                _InfoBanner={"path": "Canvas/InfoBanner", "component": "InfoScript"})], [

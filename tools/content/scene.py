@@ -1,8 +1,8 @@
 """Assembles one scene file from its layout (tools/content/layouts.py).
 
 The root objects, in order: Managers, Main Camera, Environment (floor, walls, ground surfaces,
-decor, props, grass, route ends, pedestrians, extra scenery, bots: everything that turns with
-the map), SpawnPoints, Player, Pools, Canvas. To add root objects, append them in `build_scene` below; to add
+decor, props, grass, route ends, pedestrians, spawn points, extra scenery, bots: everything
+that turns with the map), Player, Pools, Canvas. To add root objects, append them in `build_scene` below; to add
 objects inside the map, see tools/content/scenery.py; to change the HUD, tools/content/hud.py.
 """
 import math
@@ -203,7 +203,7 @@ def managers(layout, scenes_amount):
              _Arrow={"template": "templates/Arrow.json"}, _CanvasArrows="Canvas/Arrows", _IntroScreen="Canvas/IntroScreen",
              _NextButton="Canvas/NextButton", _Timer="Canvas/KillCounterAndTimer/Timer",
              _TimerCritical="Canvas/TimerCritical", _KillCounterAndTimer="Canvas/KillCounterAndTimer",
-             _SpawnLocations="SpawnPoints", _LoadingScreen="Canvas/LoadingScreen", _Environment="Environment",
+             _SpawnLocations="Environment/SpawnPoints", _LoadingScreen="Canvas/LoadingScreen", _Environment="Environment",
              _PoorGuys="Environment/Pedestrians", _LeaderBoardGo="Canvas/LeaderBoard", _FinalLeaderBoardGo="Canvas/EndScreen"),
         comp("Preferences", _ScenesAmount=scenes_amount), comp("Level"),
         comp("EnemyManager", _EnemiesTrans="Environment/Bots", _Colors=PALETTE,
@@ -251,13 +251,15 @@ def build_scene(layout, scenes_amount):
     extra = scenery.environment_objects(layout, place)
 
     # Everything in the map turns with it at the round's start: the bots too (their badges turn
-    # back by the round's heading), and both ends of every pedestrian route.
+    # back by the round's heading), both ends of every pedestrian route, and the spawn points,
+    # which must stay clear of the props and next to their grass.
+    spawn_points = obj("SpawnPoints", children=[obj(f"Spawn {k + 1}", position=(x, 0, z))
+                                                for k, (x, z) in enumerate(layout["spawns"])])
     environment = obj("Environment", children=[
         floor, walls, ground(layout), decor_objects(layout), obj("Props", children=prop_objects),
         obj("Grass", children=grass), obj("RouteEnds", children=ends),
-        obj("Pedestrians", children=walkers)] + extra + [obj("Bots", children=bots(layout, spots), active=False)])
-    spawn_points = obj("SpawnPoints", children=[obj(f"Spawn {k + 1}", position=(x, 0, z))
-                                                for k, (x, z) in enumerate(layout["spawns"])])
-    roots = [managers(layout, scenes_amount), main_camera(layout), environment, spawn_points,
+        obj("Pedestrians", children=walkers), spawn_points] + extra +
+        [obj("Bots", children=bots(layout, spots), active=False)])
+    roots = [managers(layout, scenes_amount), main_camera(layout), environment,
              placed("templates/Player.json", "Player", position=[0, 0, 0]), pools(), hud.canvas(layout)]
     return {"name": layout["name"], "objects": roots}

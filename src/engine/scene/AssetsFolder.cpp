@@ -32,6 +32,14 @@ std::filesystem::path LocateAssets(const std::optional<std::filesystem::path>& o
             tried += candidate.lexically_normal().string() + ", ";
         }
     }
+#ifdef ARENA_INSTALL_ASSETS_DIR
+    // The data folder of the prefix the build was configured to install to (a binary copied
+    // or linked away from its tree still finds its assets there).
+    if (std::filesystem::is_regular_file(std::filesystem::path(ARENA_INSTALL_ASSETS_DIR) / "build.json", ec)) {
+        return ARENA_INSTALL_ASSETS_DIR;
+    }
+    tried += std::string(ARENA_INSTALL_ASSETS_DIR) + ", ";
+#endif
 #ifdef ARENA_SOURCE_ASSETS_DIR
     // Only a binary of the build tree falls back on its sources: an installed game that
     // lost its assets must say so, not quietly play whatever checkout is on the machine.
