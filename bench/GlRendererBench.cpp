@@ -2,6 +2,7 @@
 // 540 x 960, so frames per second is what a player would get:
 // - BM_RenderRoundScene1: a round of scene 1 in play, the player steered by a scripted finger
 //   circling its start point (as RoundFrameBench, now with the window's renderer);
+// - BM_RenderRoundLastScene: the same on the last scene of the build list (28 bots);
 // - BM_RenderBusyScene: the busier scene of BusyScene.h (29 characters all on screen, 150
 //   props, particles, a 40-element HUD). Its argument is the antialiasing setting (-1
 //   automatic: none on a software renderer; 4 forced). Runs on whatever GL the process finds; scripts/measure-fps.sh runs
@@ -23,6 +24,8 @@
 #include "round/GameManager.h"
 #include "engine/Runtime.h"
 #include "engine/render/Presentation.h"
+#include "engine/scene/AssetsFolder.h"
+#include "engine/scene/BuildList.h"
 #include "platform/GlRenderer.h"
 #include "platform/PlatformUnavailable.h"
 #include "platform/Window.h"
@@ -72,7 +75,8 @@ void Report(benchmark::State& state, const GlRig& gl, const bench::AllocationTal
     state.SetLabel(gl.window->glRenderer());
 }
 
-void BM_RenderRoundScene1(benchmark::State& state) {
+// A round of build index `scene` in play.
+void RenderRound(benchmark::State& state, int scene) {
     core::Log::SetEnabled(false);
     core::Services::Reset();
     core::ManualClock clock;
@@ -101,7 +105,7 @@ void BM_RenderRoundScene1(benchmark::State& state) {
         step();
     };
     auto startRound = [&] {  // past the intro tap, the finger down, two seconds in
-        game.LoadScene(1);
+        game.LoadScene(scene);
         step();
         step();
         input.Tap(0, {270, 480});
@@ -132,7 +136,15 @@ void BM_RenderRoundScene1(benchmark::State& state) {
     Report(state, gl, allocs);
     game.runtime().RemoveSystem(*gl.renderer);
 }
+void BM_RenderRoundScene1(benchmark::State& state) { RenderRound(state, 1); }
 BENCHMARK(BM_RenderRoundScene1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
+
+// The last scene of the build list, which has the most bots (the scenes grow harder along it).
+void BM_RenderRoundLastScene(benchmark::State& state) {
+    const int count = static_cast<int>(engine::BuildList::Load(engine::LocateAssets(std::nullopt)).scenes.size());
+    RenderRound(state, count - 1);
+}
+BENCHMARK(BM_RenderRoundLastScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_RenderBusyScene(benchmark::State& state) {
     GlRig gl(static_cast<int>(state.range(0)));
