@@ -2,6 +2,7 @@
 // 540 x 960, so frames per second is what a player would get:
 // - BM_RenderRoundScene1: a round of scene 1 in play, the player steered by a scripted finger
 //   circling its start point (as RoundFrameBench, now with the window's renderer);
+// - BM_RenderRoundLastScene: the same on the last scene of the build list (28 bots);
 // - BM_RenderBusyScene: the busier scene of BusyScene.h (29 characters all on screen, 150
 //   props, particles, a 40-element HUD). Its argument is the antialiasing setting (-1
 //   automatic: none on a software renderer; 4 forced). Runs on whatever GL the process finds; scripts/measure-fps.sh runs
@@ -23,6 +24,8 @@
 #include "round/GameManager.h"
 #include "engine/Runtime.h"
 #include "engine/render/Presentation.h"
+#include "engine/scene/AssetsFolder.h"
+#include "engine/scene/BuildList.h"
 #include "platform/GlRenderer.h"
 #include "platform/PlatformUnavailable.h"
 #include "platform/Window.h"
@@ -55,15 +58,13 @@ struct GlRig {
     }
 };
 
-void Report(benchmark::State& state, const GlRig& gl, std::int64_t frames, std::uint64_t allocations,
-            std::uint64_t driverAllocations) {
+void Report(benchmark::State& state, const GlRig& gl, const bench::AllocationTally& allocs) {
     const platform::RenderStats& st = gl.renderer->stats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    const auto perFrame = [frames](std::uint64_t n) { return frames > 0 ? static_cast<double>(n) / static_cast<double>(frames) : 0.0; };
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(allocs.pieces()), benchmark::Counter::kIsRate);
     // The game's and the renderer's allocations; apart, the GL driver's own (Mesa's software
     // vertex pipeline mallocs vertex storage for each instance it draws).
-    state.counters["allocs_per_frame"] = perFrame(allocations);
-    state.counters["driver_allocs_per_frame"] = perFrame(driverAllocations);
+    state.counters["allocs_per_frame"] = allocs.PerPiece();
+    state.counters["driver_allocs_per_frame"] = allocs.DriverPerPiece();
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["meshes"] = st.meshInstances;
     state.counters["culled"] = st.culled;
@@ -74,7 +75,8 @@ void Report(benchmark::State& state, const GlRig& gl, std::int64_t frames, std::
     state.SetLabel(gl.window->glRenderer());
 }
 
-void BM_RenderRoundScene1(benchmark::State& state) {
+// A round of build index `scene` in play.
+void RenderRound(benchmark::State& state, int scene) {
     core::Log::SetEnabled(false);
     core::Services::Reset();
     core::ManualClock clock;
@@ -103,7 +105,7 @@ void BM_RenderRoundScene1(benchmark::State& state) {
         step();
     };
     auto startRound = [&] {  // past the intro tap, the finger down, two seconds in
-        game.LoadScene(1);
+        game.LoadScene(scene);
         step();
         step();
         input.Tap(0, {270, 480});
@@ -118,26 +120,31 @@ void BM_RenderRoundScene1(benchmark::State& state) {
         return gm == nullptr || gm->roundEnding();
     };
     startRound();
-    std::uint64_t allocations = 0, driverAllocations = 0;
-    std::int64_t frames = 0;
+    bench::AllocationTally allocs;
     for (auto _ : state) {
         if (ended()) {
             state.PauseTiming();
             startRound();
             state.ResumeTiming();
         }
-        const std::uint64_t before = bench::AllocationCount(), driverBefore = bench::DriverAllocationCount();
-        arena_alloc_trap = frames > 200;
-        steer();
-        arena_alloc_trap = false;
-        allocations += bench::AllocationCount() - before;
-        driverAllocations += bench::DriverAllocationCount() - driverBefore;
-        ++frames;
+        allocs.Measure([&] {
+            arena_alloc_trap = allocs.pieces() > 200;
+            steer();
+            arena_alloc_trap = false;
+        });
     }
-    Report(state, gl, frames, allocations, driverAllocations);
+    Report(state, gl, allocs);
     game.runtime().RemoveSystem(*gl.renderer);
 }
+void BM_RenderRoundScene1(benchmark::State& state) { RenderRound(state, 1); }
 BENCHMARK(BM_RenderRoundScene1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
+
+// The last scene of the build list, which has the most bots (the scenes grow harder along it).
+void BM_RenderRoundLastScene(benchmark::State& state) {
+    const int count = static_cast<int>(engine::BuildList::Load(engine::LocateAssets(std::nullopt)).scenes.size());
+    RenderRound(state, count - 1);
+}
+BENCHMARK(BM_RenderRoundLastScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_RenderBusyScene(benchmark::State& state) {
     GlRig gl(static_cast<int>(state.range(0)));
@@ -157,18 +164,15 @@ void BM_RenderBusyScene(benchmark::State& state) {
     };
     for (int i = 0; i < 120; ++i) step();  // uploads, list growth, a steady particle count
 
-    std::uint64_t allocations = 0, driverAllocations = 0;
-    std::int64_t frames = 0;
+    bench::AllocationTally allocs;
     for (auto _ : state) {
-        const std::uint64_t before = bench::AllocationCount(), driverBefore = bench::DriverAllocationCount();
-        arena_alloc_trap = frames > 200;
-        step();
-        arena_alloc_trap = false;
-        allocations += bench::AllocationCount() - before;
-        driverAllocations += bench::DriverAllocationCount() - driverBefore;
-        ++frames;
+        allocs.Measure([&] {
+            arena_alloc_trap = allocs.pieces() > 200;
+            step();
+            arena_alloc_trap = false;
+        });
     }
-    Report(state, gl, frames, allocations, driverAllocations);
+    Report(state, gl, allocs);
     runtime.RemoveSystem(*gl.renderer);
 }
 BENCHMARK(BM_RenderBusyScene)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();

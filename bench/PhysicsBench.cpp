@@ -169,15 +169,14 @@ struct ArenaScene {
 
 void BM_PhysicsStepArena(benchmark::State& state) {
     ArenaScene arena;
-    std::uint64_t allocations = 0;
+    bench::AllocationTally allocs;
     std::int64_t steps = 0;
     for (auto _ : state) {
-        const std::uint64_t before = bench::AllocationCount();
-        arena.Frame();
-        allocations += bench::AllocationCount() - before;
+        allocs.Measure([&] { arena.Frame(); });
         steps += arena.runtime.lastFixedSteps();
     }
-    state.counters["allocs_per_step"] = steps > 0 ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
+    // Per fixed step, not per frame.
+    state.counters["allocs_per_step"] = steps > 0 ? static_cast<double>(allocs.total()) / static_cast<double>(steps) : 0.0;
     state.counters["touching_pairs"] = arena.world.touchingPairCount();
     state.counters["steps_per_frame"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
 }
@@ -198,15 +197,9 @@ void BM_PhysicsStepBare(benchmark::State& state) {
         return world.Step(kStep);
     };
     for (int i = 0; i < 3000; ++i) step();
-    std::uint64_t allocations = 0;
-    std::int64_t steps = 0;
-    for (auto _ : state) {
-        const std::uint64_t before = bench::AllocationCount();
-        benchmark::DoNotOptimize(step());
-        allocations += bench::AllocationCount() - before;
-        ++steps;
-    }
-    state.counters["allocs_per_step"] = steps > 0 ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
+    bench::AllocationTally allocs;
+    for (auto _ : state) allocs.Measure([&] { benchmark::DoNotOptimize(step()); });
+    state.counters["allocs_per_step"] = allocs.PerPiece();
 }
 BENCHMARK(BM_PhysicsStepBare)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -228,17 +221,15 @@ void BM_RaycastArena(benchmark::State& state) {
     const Rays rays;
     std::size_t i = 0;
     int hits = 0;
-    std::uint64_t allocations = 0;
+    bench::AllocationTally allocs;
     for (auto _ : state) {
         engine::RaycastHit hit;
-        const std::uint64_t before = bench::AllocationCount();
-        hits += engine::Physics::Raycast(rays.origins[i], rays.directions[i], hit, 20.0f) ? 1 : 0;
-        allocations += bench::AllocationCount() - before;
+        allocs.Measure([&] { hits += engine::Physics::Raycast(rays.origins[i], rays.directions[i], hit, 20.0f) ? 1 : 0; });
         benchmark::DoNotOptimize(hit);
         i = (i + 1) % rays.origins.size();
     }
     state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-    state.counters["allocs_per_ray"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_ray"] = allocs.PerPiece();
 }
 BENCHMARK(BM_RaycastArena)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -249,15 +240,13 @@ void BM_RaycastAllArena(benchmark::State& state) {
     hits.reserve(64);
     std::size_t i = 0;
     std::int64_t total = 0;
-    std::uint64_t allocations = 0;
+    bench::AllocationTally allocs;
     for (auto _ : state) {
-        const std::uint64_t before = bench::AllocationCount();
-        total += engine::Physics::RaycastAll(rays.origins[i], rays.directions[i], hits, 20.0f);
-        allocations += bench::AllocationCount() - before;
+        allocs.Measure([&] { total += engine::Physics::RaycastAll(rays.origins[i], rays.directions[i], hits, 20.0f); });
         i = (i + 1) % rays.origins.size();
     }
     state.counters["hits_per_ray"] = static_cast<double>(total) / static_cast<double>(state.iterations());
-    state.counters["allocs_per_ray"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_ray"] = allocs.PerPiece();
 }
 BENCHMARK(BM_RaycastAllArena)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -373,21 +362,18 @@ struct BreakableScene {
 void BM_PhysicsActivateFragments(benchmark::State& state) {
     BreakableScene scene;
     // The first break of every prop: registration of its prepared pieces.
-    const std::uint64_t firstBefore = bench::AllocationCount();
-    for (Breakable& b : scene.props) scene.Break(b);
-    const std::uint64_t firstPass = bench::AllocationCount() - firstBefore;
-    std::uint64_t allocations = 0;
-    std::int64_t breaks = 0;
+    bench::AllocationTally firstPass;
+    firstPass.Measure([&] {
+        for (Breakable& b : scene.props) scene.Break(b);
+    });
+    bench::AllocationTally allocs;
     std::size_t next = 0;
     for (auto _ : state) {
-        const std::uint64_t before = bench::AllocationCount();
-        scene.Break(scene.props[next]);
-        allocations += bench::AllocationCount() - before;
+        allocs.Measure([&] { scene.Break(scene.props[next]); });
         next = (next + 1) % scene.props.size();
-        ++breaks;
     }
-    state.counters["allocs_per_activation"] = breaks > 0 ? static_cast<double>(allocations) / static_cast<double>(breaks) : 0.0;
-    state.counters["first_pass_allocs"] = static_cast<double>(firstPass);
+    state.counters["allocs_per_activation"] = allocs.PerPiece();
+    state.counters["first_pass_allocs"] = static_cast<double>(firstPass.total());
     state.counters["pieces_per_activation"] = static_cast<double>(scene.props[0].bodies.size());
     state.counters["bodies_joined"] = scene.joined;
     state.counters["piece_travel_m"] = scene.travel;

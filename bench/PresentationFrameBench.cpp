@@ -146,15 +146,9 @@ void BM_PresentationFrame(benchmark::State& state) {
     // Warm up: starts, first passes, every list grown to its steady size.
     for (int i = 0; i < 300; ++i) step();
 
-    std::uint64_t allocations = 0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        const std::uint64_t before = bench::AllocationCount();
-        step();
-        allocations += bench::AllocationCount() - before;
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    bench::AllocationTally allocs;
+    for (auto _ : state) allocs.Measure(step);
+    state.counters["allocs_per_frame"] = allocs.PerPiece();
     state.counters["draw_items"] = static_cast<double>(draw.items.size());
     state.counters["ui_graphics"] = static_cast<double>(draw.graphics.size());
     state.counters["presses"] = static_cast<double>(presentation.ui().handledPresses());

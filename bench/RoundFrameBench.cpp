@@ -98,8 +98,7 @@ void BM_RoundFrame(benchmark::State& state) {
     rig.StartRound();
     std::vector<double> micros;
     micros.reserve(1 << 20);
-    std::uint64_t allocations = 0;
-    std::int64_t frames = 0;
+    bench::AllocationTally allocs;
     double bullet = 0.0;
     for (auto _ : state) {
         if (rig.Ended()) {
@@ -109,19 +108,19 @@ void BM_RoundFrame(benchmark::State& state) {
         }
         const engine::PhysicsWorld& physics = *engine::PhysicsWorld::Current();
         const double bulletBefore = physics.bulletSeconds();
-        const std::uint64_t before = bench::AllocationCount();
-        const auto t0 = std::chrono::steady_clock::now();
-        arena_alloc_trap = frames > 200;
-        rig.SteerAndStep();
-        arena_alloc_trap = false;
-        const auto t1 = std::chrono::steady_clock::now();
-        allocations += bench::AllocationCount() - before;
+        std::chrono::steady_clock::time_point t0, t1;
+        allocs.Measure([&] {
+            t0 = std::chrono::steady_clock::now();
+            arena_alloc_trap = allocs.pieces() > 200;
+            rig.SteerAndStep();
+            arena_alloc_trap = false;
+            t1 = std::chrono::steady_clock::now();
+        });
         bullet += physics.bulletSeconds() - bulletBefore;
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        ++frames;
     }
-    const double perFrame = frames > 0 ? 1.0 / static_cast<double>(frames) : 0.0;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) * perFrame;
+    const double perFrame = allocs.pieces() > 0 ? 1.0 / static_cast<double>(allocs.pieces()) : 0.0;
+    state.counters["allocs_per_frame"] = allocs.PerPiece();
     state.counters["bullet_us"] = bullet * 1e6 * perFrame;
     state.counters["characters"] = rig.Characters();
     state.counters["scene"] = rig.scene;

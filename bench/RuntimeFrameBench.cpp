@@ -53,16 +53,12 @@ void BM_RuntimeFrame(benchmark::State& state) {
         clock.Advance(1.0 / 60.0);
         runtime.RunFrame();
     }
-    std::uint64_t allocations = 0;
-    std::int64_t frames = 0;
+    bench::AllocationTally allocs;
     for (auto _ : state) {
         clock.Advance(1.0 / 60.0);
-        const std::uint64_t before = bench::AllocationCount();
-        runtime.RunFrame();
-        allocations += bench::AllocationCount() - before;
-        ++frames;
+        allocs.Measure([&] { runtime.RunFrame(); });
     }
-    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["allocs_per_frame"] = allocs.PerPiece();
 }
 BENCHMARK(BM_RuntimeFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

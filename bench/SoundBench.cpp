@@ -33,12 +33,14 @@ void BM_AudioMixEightEffectsAndMusic(benchmark::State& state) {
     mixer.Start(bank.music(), platform::SoundBank::kMusicGain, true);
     for (core::SoundCue c : kEight) mixer.Start(bank.effect(c), platform::SoundBank::EffectGain(c), true);
     std::vector<float> buffer(kFrames);
-    const std::uint64_t before = bench::AllocationCount();
-    for (auto _ : state) {
-        mixer.Mix(buffer.data(), kFrames);
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    ReportCounters(state, bench::AllocationCount() - before);
+    bench::AllocationTally allocs;
+    allocs.Measure([&] {
+        for (auto _ : state) {
+            mixer.Mix(buffer.data(), kFrames);
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    });
+    ReportCounters(state, allocs.total());
 }
 BENCHMARK(BM_AudioMixEightEffectsAndMusic)->Unit(benchmark::kMicrosecond);
 
@@ -48,15 +50,13 @@ void BM_AudioCallbackUnderACueStorm(benchmark::State& state) {
     platform::SdlSound sound(false);  // the sounds and the mixer without a device
     std::vector<float> buffer(kFrames);
     sound.SetMusic(true);
-    std::uint64_t allocations = 0;
+    bench::AllocationTally allocs;
     for (auto _ : state) {
         for (core::SoundCue c : kEight) sound.Play(c);
-        const std::uint64_t before = bench::AllocationCount();
-        sound.Fill(buffer.data(), kFrames);
-        allocations += bench::AllocationCount() - before;
+        allocs.Measure([&] { sound.Fill(buffer.data(), kFrames); });
         benchmark::DoNotOptimize(buffer.data());
     }
-    ReportCounters(state, allocations);
+    ReportCounters(state, allocs.total());
 }
 BENCHMARK(BM_AudioCallbackUnderACueStorm)->Unit(benchmark::kMicrosecond);
 

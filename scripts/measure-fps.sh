@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Frames per second at 540 x 960 on Mesa's software renderer limited to two cores, with no
-# display (SDL's offscreen driver): a round of scene 1 in play (BM_RenderRoundScene1) and the
+# display (SDL's offscreen driver): a round of scene 1 in play (BM_RenderRoundScene1), one of the
+# last, 28-bot scene (BM_RenderRoundLastScene) and the
 # busier made-up scene of bench/BusyScene.h (29 characters all on screen, 150 props,
 # particles, a 40-element HUD), without and with 4x antialiasing. Whole frames: game, physics,
 # presentation and drawing. Builds the release preset's benchmark binary first.

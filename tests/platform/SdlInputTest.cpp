@@ -280,3 +280,23 @@ INSTANTIATE_TEST_SUITE_P(Table, SdlInputStick, ::testing::ValuesIn(kStickCases),
                          [](const ::testing::TestParamInfo<StickCase>& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(SdlInput, TheWindowLosingAndRegainingTheFocusReachesTheGameOnceEach) {
+    platform::SdlInput input;
+    engine::InputSystem system;
+    system.SetSource(&input);
+    input.HandleEvent(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    system.TakeSnapshot();
+    EXPECT_TRUE(Input::focusLost());
+    EXPECT_FALSE(Input::focusGained());
+    system.TakeSnapshot();
+    EXPECT_FALSE(Input::focusLost());
+    input.HandleEvent(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    system.TakeSnapshot();
+    EXPECT_TRUE(Input::focusGained());
+    EXPECT_FALSE(Input::focusLost());
+}
+
+}  // namespace
