@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/Clock.h"
+#include "core/TempFolder.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/Runtime.h"
@@ -70,16 +71,8 @@ void Register() {
 }
 
 struct TempAssets {
-    std::filesystem::path root;
-    TempAssets() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "arena-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        root = pattern;
-    }
-    ~TempAssets() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    core::TempFolder folder;
+    const std::filesystem::path& root = folder.path();
     void Write(const std::string& relative, const std::string& text) const {
         std::filesystem::create_directories((root / relative).parent_path());
         std::ofstream(root / relative) << text;

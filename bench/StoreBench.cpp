@@ -5,28 +5,18 @@
 #include <filesystem>
 #include <string>
 
+#include "core/TempFolder.h"
 #include "platform/SqliteKeyValueStore.h"
 
 namespace {
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "arena-store-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+using TempDir = core::TempFolder;
 
 const char* const kKeys[] = {"level", "lvlLoop", "theme", "themeLoop", "scene", "sceneLoop", "score", "ui", "camAngle", "vibr"};
 
 void BM_StoreRead(benchmark::State& state) {
     TempDir dir;
-    platform::SqliteKeyValueStore store(dir.path / platform::SqliteKeyValueStore::kFileName);
+    platform::SqliteKeyValueStore store(dir.path() / platform::SqliteKeyValueStore::kFileName);
     if (!store.persistent()) state.SkipWithError("the store fell back to memory");
     for (int i = 0; i < 10; ++i) store.SetInt(kKeys[i], i);
     std::size_t k = 0;
@@ -39,7 +29,7 @@ BENCHMARK(BM_StoreRead)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAg
 
 void BM_StoreWrite(benchmark::State& state) {
     TempDir dir;
-    platform::SqliteKeyValueStore store(dir.path / platform::SqliteKeyValueStore::kFileName);
+    platform::SqliteKeyValueStore store(dir.path() / platform::SqliteKeyValueStore::kFileName);
     if (!store.persistent()) state.SkipWithError("the store fell back to memory");
     int value = 0;
     for (auto _ : state) store.SetInt("level", ++value);

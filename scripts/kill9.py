@@ -17,6 +17,7 @@ docs/reliability.md.
 import argparse
 import json
 import os
+import shutil
 import random
 import sqlite3
 import subprocess
@@ -73,11 +74,14 @@ def main():
         subprocess.run(["cmake", "--build", "build/release", "-j4", "--target", "arena"], cwd=ROOT, check=True)
     rng = random.Random(args.seed)
     data = tempfile.mkdtemp(prefix="arena-kill9-")
+    # A copy of the assets as they are now: the runs must not see a checkout change under them.
+    assets = os.path.join(tempfile.mkdtemp(prefix="arena-kill9-assets-"), "assets")
+    shutil.copytree(os.path.join(ROOT, "assets"), assets)
     failures = []
     torn_seen = 0
     before, check = stored(data)
     for kill in range(1, args.kills + 1):
-        proc = subprocess.Popen([ARENA, "sim", "--rounds", "100000", "--seed", str(rng.randrange(1 << 30)),
+        proc = subprocess.Popen([ARENA, "--assets", assets, "sim", "--rounds", "100000", "--seed", str(rng.randrange(1 << 30)),
                                  "--data-dir", data], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         time.sleep(rng.uniform(0.3, 4.0))
         proc.kill()
@@ -108,7 +112,7 @@ def main():
               flush=True)
         before = after
     # A last clean run opens both files: the torn line must be gone, everything else whole.
-    subprocess.run([ARENA, "sim", "--rounds", "1", "--data-dir", data], stdout=subprocess.DEVNULL,
+    subprocess.run([ARENA, "--assets", assets, "sim", "--rounds", "1", "--data-dir", data], stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
     last = outbox_problems(data, allow_torn_last=False)
     if last:

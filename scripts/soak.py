@@ -12,6 +12,7 @@ the rounds that found faults as regression tests); results go to docs/reliabilit
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -38,11 +39,14 @@ def soak(autopilot, rounds, seed, baseline_round, results):
     env = dict(os.environ)
     env["ASAN_OPTIONS"] = "detect_leaks=1:halt_on_error=1"
     env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
+    # A copy of the assets as they are now: the run must not see a checkout change under it.
+    assets = os.path.join(data, "assets")
+    shutil.copytree(os.path.join(ROOT, "assets"), assets)
     log = os.path.join(data, "stderr.txt")
     started = time.time()
     with open(log, "w") as err:
         proc = subprocess.Popen(
-            [ARENA, "sim", "--rounds", str(rounds), "--seed", str(seed), "--autopilot", autopilot, "--data-dir", data],
+            [ARENA, "--assets", assets, "sim", "--rounds", str(rounds), "--seed", str(seed), "--autopilot", autopilot, "--data-dir", data],
             stdout=subprocess.PIPE, stderr=err, text=True, env=env)
         samples = {}
         outcomes = {"wins": 0, "timeouts": 0, "destroyed": 0}

@@ -135,6 +135,8 @@ struct SimCommand {
 struct ReplayCommand {
     std::string file;
     bool window = false;
+    std::string screenshot;
+    int frames = 1;
 
     CLI::App* Add(CLI::App& app) {
         CLI::App* replay = app.add_subcommand(
@@ -144,6 +146,11 @@ struct ReplayCommand {
                        "standard error). See docs/simulator.md.");
         replay->add_option("file", file, "the recording")->required()->type_name("FILE");
         replay->add_flag("--window", window, "show the replay in a window at its recorded pace (Escape stops it)");
+        replay->add_option("--screenshot", screenshot, "replay --frames frames in a window, write the last one to FILE as PNG and stop")
+            ->type_name("FILE");
+        replay->add_option("--frames", frames, "frames to replay before the screenshot")
+            ->check(arena::WholeNumber(1, arena::kIntMax))
+            ->capture_default_str();
         replay->fallthrough();
         return replay;
     }
@@ -159,11 +166,16 @@ struct ReplayCommand {
             return 2;
         }
         arena::Replayer& replay = *replayer;
+        if (!screenshot.empty() && frames > static_cast<int>(replay.recording().frames.size())) {
+            std::fprintf(stderr, "arena replay: --frames %d: the recording holds %zu frames\n", frames,
+                         replay.recording().frames.size());
+            return 2;
+        }
         int status = 0;
         try {
-            if (window) {
+            if (window || !screenshot.empty()) {
                 status = PlayInWindow(replay);
-                if (status == 2) return 2;
+                if (status != 0) return 2;  // no window, or the screenshot could not be written (said on stderr)
             } else {
                 replay.Start();
                 while (replay.Step()) {
@@ -187,13 +199,15 @@ struct ReplayCommand {
         return 0;
     }
 
-    static int PlayInWindow(arena::Replayer& replay) {
+    int PlayInWindow(arena::Replayer& replay) const {
         platform::WindowOptions options;
-        // The recorded screen, scaled down to fit a desktop; the game still sees the recorded size.
+        options.screenshotPath = screenshot;
+        options.screenshotFrames = frames;
+        // The recorded screen size: the game's rules depend on it (the drag strength on the
+        // height), so the replay draws at that size rather than at one that fits the desktop.
         const arena::Recording& r = replay.recording();
-        const double scale = std::min(1.0, 960.0 / r.screenHeight);
-        options.width = std::max(160, static_cast<int>(r.screenWidth * scale));
-        options.height = std::max(160, static_cast<int>(r.screenHeight * scale));
+        options.width = r.screenWidth;
+        options.height = r.screenHeight;
         options.title = "Arena replay";
         options.restorePlacement = false;
         return platform::RunWindowed(options, [&](platform::WindowedApp& windowed) {

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,9 +60,12 @@ private:
     };
     static constexpr int kMaxQuads = 16384;
 
-    std::unique_ptr<GlProgram> program_;
-    GLint viewProjLoc_ = -1;
-    GLint shadeLoc_ = -1;
+    static constexpr int kShades = 4;
+    struct Program {
+        std::unique_ptr<GlProgram> program;
+        GLint viewProj = -1;
+    };
+    std::array<Program, kShades> programs_;
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     GLuint ebo_ = 0;

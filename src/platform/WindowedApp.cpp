@@ -164,7 +164,6 @@ int WindowedApp::Run(const std::function<void()>& frame) {
         if (input_->quitRequested()) return 0;
         frame();
         ++frames_;
-        if (stopRequested_) return 0;
         if (screenshot && frames_ >= options_.screenshotFrames) {
             try {
                 WriteScreenshot(options_.screenshotPath);
@@ -174,6 +173,7 @@ int WindowedApp::Run(const std::function<void()>& frame) {
             }
             return 0;
         }
+        if (stopRequested_) return 0;
         window_->Swap();
         if (background_) {
             Pace(kBackgroundFps);

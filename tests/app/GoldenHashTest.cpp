@@ -15,8 +15,8 @@
 #include <string>
 
 #include "app/Simulator.h"
+#include "core/TempFolder.h"
 #include "engine/scene/BuildList.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ std::string WithoutSummary(const std::string& out) {
 
 // The hash of `kRounds` seeded rounds from build index `scene`: the trace, then the round lines.
 std::string SceneHash(int scene) {
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     arena::SimOptions options;
     options.rounds = kRounds;
     options.seed = kSeed;

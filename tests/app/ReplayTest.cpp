@@ -16,23 +16,14 @@
 #include "app/Recording.h"
 #include "app/Replayer.h"
 #include "app/Simulator.h"
+#include "core/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct TempDir {
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "arena-replay-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
+using TempDir = core::TempFolder;
 
 std::vector<std::string> ReadLines(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -54,8 +45,8 @@ const fs::path& Recorded() {
         arena::SimOptions options;
         options.seed = 4;
         options.maxFrames = 900;
-        options.dataDir = dir.path / "data";
-        options.record = dir.path / "round.rec";
+        options.dataDir = dir.path() / "data";
+        options.record = dir.path() / "round.rec";
         std::ostringstream out;
         arena::Simulator sim(options, out);
         sim.Run();
@@ -174,8 +165,8 @@ TEST_P(ReplayHandEdit, DivergesAtTheEditedFrame) {
     TempDir dir;
     std::vector<std::string> lines = ReadLines(Recorded());
     const int frame = GetParam().edit(lines);
-    WriteLines(dir.path / "edited.rec", lines);
-    const Replayed r = Replay(dir.path / "edited.rec");
+    WriteLines(dir.path() / "edited.rec", lines);
+    const Replayed r = Replay(dir.path() / "edited.rec");
     ASSERT_TRUE(r.diverged);
     if (GetParam().exactFrame) {
         EXPECT_EQ(r.at, frame) << r.difference;
@@ -243,9 +234,9 @@ TEST_P(ReplayBadFile, IsAClearErrorNamingTheFrameOrField) {
     TempDir dir;
     std::vector<std::string> lines = ReadLines(Recorded());
     GetParam().edit(lines);
-    WriteLines(dir.path / "bad.rec", lines);
+    WriteLines(dir.path() / "bad.rec", lines);
     try {
-        arena::Recording::Load(dir.path / "bad.rec");
+        arena::Recording::Load(dir.path() / "bad.rec");
         FAIL() << "loaded";
     } catch (const arena::RecordingError& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().says), std::string::npos) << e.what();
@@ -261,9 +252,9 @@ TEST(Replay, TheCommandExitsZeroSameOneDivergedTwoUnusable) {
     TempDir dir;
     auto run = [&](const fs::path& file, std::string& out) {
         const std::string command = std::string(ARENA_EXECUTABLE) + " replay '" + file.string() + "' >'" +
-                                    (dir.path / "out").string() + "' 2>&1";
+                                    (dir.path() / "out").string() + "' 2>&1";
         const int rc = std::system(command.c_str());
-        std::ifstream in(dir.path / "out");
+        std::ifstream in(dir.path() / "out");
         out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     };
@@ -272,13 +263,13 @@ TEST(Replay, TheCommandExitsZeroSameOneDivergedTwoUnusable) {
 
     std::vector<std::string> lines = ReadLines(Recorded());
     const int frame = kHandEdits[0].edit(lines);
-    WriteLines(dir.path / "edited.rec", lines);
-    EXPECT_EQ(run(dir.path / "edited.rec", out), 1) << out;
+    WriteLines(dir.path() / "edited.rec", lines);
+    EXPECT_EQ(run(dir.path() / "edited.rec", out), 1) << out;
     EXPECT_NE(out.find("diverged at frame " + std::to_string(frame)), std::string::npos) << out;
 
     lines.pop_back();  // the end line
-    WriteLines(dir.path / "cut.rec", lines);
-    EXPECT_EQ(run(dir.path / "cut.rec", out), 2) << out;
+    WriteLines(dir.path() / "cut.rec", lines);
+    EXPECT_EQ(run(dir.path() / "cut.rec", out), 2) << out;
     EXPECT_NE(out.find("truncated"), std::string::npos) << out;
 }
 

@@ -82,7 +82,8 @@ TEST(Screenshot, MidRoundWithTheAutopilotTheHudShows) {
 }
 
 // Screenshots run on a clock of fixed steps: the same options give the same picture, and the
-// round recorded in the window replays headless to the same trace.
+// round recorded in the window replays headless to the same trace and in a window to the same
+// picture.
 TEST(Screenshot, TheSameOptionsGiveTheSamePictureAndTheRecordingReplays) {
     const fs::path dir = fs::temp_directory_path() / ("arena-shot-same-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -108,6 +109,13 @@ TEST(Screenshot, TheSameOptionsGiveTheSamePictureAndTheRecordingReplays) {
     EXPECT_EQ(bytes(dir / "a.png"), bytes(dir / "b.png"));
     const int replay = std::system((exe + " replay '" + (dir / "a.rec").string() + "' >>'" + (dir / "log").string() + "' 2>&1").c_str());
     EXPECT_EQ(replay, 0) << bytes(dir / "log");
+    // Replayed in a window, the recording's last frame is the picture the recorded run took.
+    const int shown = std::system(("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen " + exe + " replay '" +
+                                   (dir / "a.rec").string() + "' --screenshot '" + (dir / "c.png").string() +
+                                   "' --frames 200 >>'" + (dir / "log").string() + "' 2>&1")
+                                      .c_str());
+    EXPECT_EQ(shown, 0) << bytes(dir / "log");
+    EXPECT_EQ(bytes(dir / "a.png"), bytes(dir / "c.png"));
     fs::remove_all(dir);
 }
 

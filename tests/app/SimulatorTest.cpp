@@ -16,24 +16,14 @@
 
 #include "app/JsonLine.h"
 #include "app/Simulator.h"
+#include "core/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// A fresh folder, removed with everything in it.
-struct TempDir {
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "arena-sim-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
+using TempDir = core::TempFolder;
 
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -80,7 +70,7 @@ struct Simulated {
 
 // The simulator in this process, with a trace.
 Simulated Simulate(arena::SimOptions options, const TempDir& dir) {
-    options.trace = dir.path / "trace.jsonl";
+    options.trace = dir.path() / "trace.jsonl";
     std::ostringstream out;
     Simulated s;
     {
@@ -94,7 +84,7 @@ Simulated Simulate(arena::SimOptions options, const TempDir& dir) {
             s.rounds.push_back(line);
         }
     }
-    s.trace = ParseLines(ReadFile(dir.path / "trace.jsonl"));
+    s.trace = ParseLines(ReadFile(dir.path() / "trace.jsonl"));
     return s;
 }
 
@@ -230,10 +220,10 @@ class SimBadOptions : public testing::TestWithParam<BadOption> {};
 
 TEST_P(SimBadOptions, OneLineOnStandardErrorAndStatusTwo) {
     TempDir dir;
-    std::ofstream(dir.path / "file") << "x";
+    std::ofstream(dir.path() / "file") << "x";
     std::string args = GetParam().args;
-    for (std::size_t at; (at = args.find("DIR")) != std::string::npos;) args.replace(at, 3, dir.path.string());
-    const Ran r = RunArena("sim " + args, dir.path);
+    for (std::size_t at; (at = args.find("DIR")) != std::string::npos;) args.replace(at, 3, dir.path().string());
+    const Ran r = RunArena("sim " + args, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -276,7 +266,7 @@ class WindowBadOptions : public testing::TestWithParam<BadOption> {};
 
 TEST_P(WindowBadOptions, AreRefusedWithStatusTwo) {
     TempDir dir;
-    const Ran r = RunArena(GetParam().args, dir.path);
+    const Ran r = RunArena(GetParam().args, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
 }
@@ -292,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Window, WindowBadOptions, testing::ValuesIn(kWindowBadO
 TEST(Sim, TheSameOptionsGiveTheSameOutputAndTrace) {
     TempDir dir;
     const std::string args = "sim --rounds 2 --seed 5 --trace ";
-    const Ran a = RunArena(args + (dir.path / "a.jsonl").string(), dir.path);
-    const Ran b = RunArena(args + (dir.path / "b.jsonl").string(), dir.path);
+    const Ran a = RunArena(args + (dir.path() / "a.jsonl").string(), dir.path());
+    const Ran b = RunArena(args + (dir.path() / "b.jsonl").string(), dir.path());
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
     std::vector<json> linesA = ParseLines(a.out), linesB = ParseLines(b.out);
@@ -306,9 +296,9 @@ TEST(Sim, TheSameOptionsGiveTheSameOutputAndTrace) {
         summary->erase("roundsPerSecond");
     }
     EXPECT_EQ(linesA, linesB);
-    const std::string traceA = ReadFile(dir.path / "a.jsonl");
+    const std::string traceA = ReadFile(dir.path() / "a.jsonl");
     EXPECT_FALSE(traceA.empty());
-    EXPECT_TRUE(traceA == ReadFile(dir.path / "b.jsonl"));
+    EXPECT_TRUE(traceA == ReadFile(dir.path() / "b.jsonl"));
 }
 
 // Careers run in workers but print in career order: any number of workers gives the same
@@ -316,8 +306,8 @@ TEST(Sim, TheSameOptionsGiveTheSameOutputAndTrace) {
 TEST(Sim, CareersGiveTheSameOutputForAnyNumberOfWorkersAndMatchTheirSeedsAlone) {
     TempDir dir;
     const std::string args = "sim --players 4 --rounds 2 --seed 5 --trace ";
-    const Ran one = RunArena(args + (dir.path / "one.jsonl").string() + " --jobs 1", dir.path);
-    const Ran four = RunArena(args + (dir.path / "four.jsonl").string() + " --jobs 4", dir.path);
+    const Ran one = RunArena(args + (dir.path() / "one.jsonl").string() + " --jobs 1", dir.path());
+    const Ran four = RunArena(args + (dir.path() / "four.jsonl").string() + " --jobs 4", dir.path());
     ASSERT_EQ(one.status, 0) << one.err;
     ASSERT_EQ(four.status, 0) << four.err;
     const auto withoutWallTime = [](std::string out) {
@@ -331,8 +321,8 @@ TEST(Sim, CareersGiveTheSameOutputForAnyNumberOfWorkersAndMatchTheirSeedsAlone) 
         return out.substr(0, summary) + line.dump();
     };
     EXPECT_EQ(withoutWallTime(one.out), withoutWallTime(four.out));
-    const std::string trace = ReadFile(dir.path / "one.jsonl");
-    EXPECT_TRUE(trace == ReadFile(dir.path / "four.jsonl"));
+    const std::string trace = ReadFile(dir.path() / "one.jsonl");
+    EXPECT_TRUE(trace == ReadFile(dir.path() / "four.jsonl"));
 
     std::vector<json> rounds = ParseLines(one.out), records = ParseLines(trace);
     rounds.pop_back();
@@ -340,8 +330,8 @@ TEST(Sim, CareersGiveTheSameOutputForAnyNumberOfWorkersAndMatchTheirSeedsAlone) 
     for (int player : {0, 3}) {
         SCOPED_TRACE(player);
         const Ran alone = RunArena("sim --rounds 2 --seed " + std::to_string(5 + player) + " --trace " +
-                                       (dir.path / "alone.jsonl").string(),
-                                   dir.path);
+                                       (dir.path() / "alone.jsonl").string(),
+                                   dir.path());
         ASSERT_EQ(alone.status, 0) << alone.err;
         std::vector<json> expected = ParseLines(alone.out);
         expected.pop_back();
@@ -358,7 +348,7 @@ TEST(Sim, CareersGiveTheSameOutputForAnyNumberOfWorkersAndMatchTheirSeedsAlone) 
             r.erase("p");
             gotTrace.push_back(r);
         }
-        EXPECT_TRUE(gotTrace == ParseLines(ReadFile(dir.path / "alone.jsonl")));
+        EXPECT_TRUE(gotTrace == ParseLines(ReadFile(dir.path() / "alone.jsonl")));
     }
 }
 
@@ -384,9 +374,9 @@ TEST(Sim, SkippingWhatOnlyTheScreenReadsLeavesTheTraceUnchanged) {
         const Simulated full = Simulate(options, done);
         ASSERT_EQ(fast.status, 0);
         EXPECT_EQ(fast.rounds, full.rounds);
-        const std::string trace = ReadFile(skipped.path / "trace.jsonl");
+        const std::string trace = ReadFile(skipped.path() / "trace.jsonl");
         EXPECT_GT(trace.size(), 1000u);
-        EXPECT_TRUE(trace == ReadFile(done.path / "trace.jsonl"));
+        EXPECT_TRUE(trace == ReadFile(done.path() / "trace.jsonl"));
     }
 }
 
@@ -463,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimRoundEnds, testing::ValuesIn(kRoundEnds),
 TEST(Sim, AFreshStoreStartsAtLevelZeroAndTheNextButtonAfterAWinOpensLevelOne) {
     TempDir dir;
     // The simulator must not touch the player's own data folder.
-    const fs::path home = dir.path / "home";
+    const fs::path home = dir.path() / "home";
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     const std::string savedXdg = oldXdg != nullptr ? oldXdg : "";
     ::setenv("XDG_DATA_HOME", home.c_str(), 1);
@@ -540,10 +530,10 @@ TEST(Sim, ARoundThatHitsTheFrameLimitIsPrintedAsAbortedAndEndsTheRun) {
 
 TEST(Sim, AFirstSceneThatDoesNotLoadEndsWithStatusOneAndTheReason) {
     TempDir dir;
-    fs::create_directories(dir.path / "assets" / "scenes");
-    std::ofstream(dir.path / "assets" / "build.json") << R"({"scenes": ["scenes/Broken.json"]})";
-    std::ofstream(dir.path / "assets" / "scenes" / "Broken.json") << R"({"objects": [{"layer": 1e999}]})";
-    const Ran r = RunArena("--assets " + (dir.path / "assets").string() + " sim", dir.path);
+    fs::create_directories(dir.path() / "assets" / "scenes");
+    std::ofstream(dir.path() / "assets" / "build.json") << R"({"scenes": ["scenes/Broken.json"]})";
+    std::ofstream(dir.path() / "assets" / "scenes" / "Broken.json") << R"({"objects": [{"layer": 1e999}]})";
+    const Ran r = RunArena("--assets " + (dir.path() / "assets").string() + " sim", dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("scenes/Broken.json: line 1, column 24: malformed JSON: number overflow"), std::string::npos)
         << r.err;

@@ -221,4 +221,39 @@ TEST_F(StickSteering, HoldingStartsOnceLettingGoEndsAndAFingerTakesOver) {
     EXPECT_FLOAT_EQ(mover->magnitude(), 1.0f);
 }
 
+// One finger: it lands (the move starts from there), drags (angle and strength from the
+// landing point), and lifts (the move ends). A second finger holds every command until only
+// one is left; a touch that began on the UI steers nothing until the next one lands.
+TEST_F(StickSteering, OneFingerSteersFromWhereItLandedAndASecondFingerHoldsTheCommands) {
+    d.input.TouchDown(0, {400, 400});
+    d.Frame();
+    EXPECT_TRUE(mover->moving());
+    EXPECT_FLOAT_EQ(mover->magnitude(), 0.0f);
+    d.input.TouchMove(0, {400, 400 + 96});
+    d.Frame();
+    EXPECT_NEAR(mover->angle(), 90.0f, 1e-3f);
+    EXPECT_NEAR(mover->magnitude(), 0.5f, 1e-5f);
+
+    d.input.TouchDown(1, {800, 800});
+    d.input.TouchMove(0, {400 - 192, 400});
+    d.Frame();  // two fingers: the last command stands
+    EXPECT_NEAR(mover->angle(), 90.0f, 1e-3f);
+    EXPECT_TRUE(mover->moving());
+    d.input.TouchUp(1, {800, 800});
+    d.Frames(2);  // one finger again: it steers from its own landing point
+    EXPECT_NEAR(mover->angle(), 180.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(mover->magnitude(), 1.0f);
+
+    d.input.TouchUp(0, {400 - 192, 400});
+    d.Frames(2);
+    EXPECT_FALSE(mover->moving());
+
+    d.input.TouchDown(0, {400, 400});
+    d.Frame();
+    drag->_touchOverUI = true;  // as the UI marks a touch that landed on a button
+    d.input.TouchMove(0, {400 + 192, 400});
+    d.Frame();
+    EXPECT_FLOAT_EQ(mover->magnitude(), 0.0f);
+}
+
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
+#include "core/TempFolder.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/render/Camera.h"
@@ -142,7 +142,7 @@ TEST_P(GlRendererTest, AKnownSceneComesOutOfTheScreenshotWhereTheCameraPutsIt) {
     driver.runtime.RemoveSystem(renderer);
     EXPECT_EQ(renderer.samples() > 0, GetParam() > 0);
 
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     const auto file = dir.path() / "frame.png";
     platform::WriteScreenshot(file);
     Pixels px{engine::LoadTexture(file.string())};

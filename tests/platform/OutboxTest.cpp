@@ -6,9 +6,9 @@
 #include <string>
 #include <nlohmann/json.hpp>
 
-#include "support/TempDir.h"
 #include "core/RecordingAppEvents.h"
 #include "core/Services.h"
+#include "core/TempFolder.h"
 #include "platform/AnalyticsOutbox.h"
 #include "platform/DataDirectory.h"
 #include "platform/OutboxAppEvents.h"
@@ -32,7 +32,7 @@ std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
 }
 
 TEST(Outbox, EveryServiceCallIsOneLineAndAppEventsGetReadyAFewFramesLater) {
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     testing_support::FrameDriver driver;
     driver.runtime.LoadScene("s", nullptr);
     {
@@ -82,7 +82,7 @@ TEST(Outbox, EveryServiceCallIsOneLineAndAppEventsGetReadyAFewFramesLater) {
 }
 
 TEST(Outbox, AnUnwritableOutboxWarnsOnceAndDropsLines) {
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     std::ofstream(dir.path() / "file") << "x";
     testing_support::LogCapture log;
     core::Log::SetEnabled(false);  // heard with the game's log switched off
@@ -100,7 +100,7 @@ std::string ReadAll(const std::filesystem::path& file) {
 }
 
 TEST(Outbox, ALineTornByACrashIsCutOffSoTheNextIsNotGluedToIt) {
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     const auto file = dir.path() / platform::AnalyticsOutbox::kFileName;
     for (const char* before : {"{\"a\":1}\n{\"b\":", "{\"b\":2"}) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << before;
@@ -114,7 +114,7 @@ TEST(Outbox, ALineTornByACrashIsCutOffSoTheNextIsNotGluedToIt) {
 }
 
 TEST(Outbox, TheFileStaysBoundedAndKeepsTheNewestWholeLines) {
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     const auto file = dir.path() / platform::AnalyticsOutbox::kFileName;
     const std::string pad(900, 'x');
     {

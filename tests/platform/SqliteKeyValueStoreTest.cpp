@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/TempDir.h"
-#include "platform/SqliteKeyValueStore.h"
 #include "core/Notice.h"
+#include "core/TempFolder.h"
+#include "platform/SqliteKeyValueStore.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::string ReadAll(const std::filesystem::path& p) {
 }
 
 TEST(SqliteStore, ValuesSurviveReopeningAndAbsentKeysReadAsTheDefault) {
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     const auto file = dir.path() / "nested" / SqliteKeyValueStore::kFileName;
     {
         SqliteKeyValueStore store(file);
@@ -47,7 +47,7 @@ TEST(SqliteStore, ValuesSurviveReopeningAndAbsentKeysReadAsTheDefault) {
 }
 
 TEST(SqliteStore, KeysAreStoredLiterallyWhateverTheyContain) {
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     const auto file = dir.path() / SqliteKeyValueStore::kFileName;
     const std::string keys[] = {"'; DROP TABLE settings; --", "a\"b'c", "%_*?", "", "ключ", std::string("nul\0inside", 10)};
     {
@@ -63,7 +63,7 @@ TEST(SqliteStore, KeysAreStoredLiterallyWhateverTheyContain) {
 }
 
 TEST(SqliteStore, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     const auto file = dir.path() / SqliteKeyValueStore::kFileName;
     for (int value : {7, 8}) {
         const pid_t child = fork();
@@ -83,7 +83,7 @@ TEST(SqliteStore, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
 }
 
 TEST(SqliteStore, ACorruptFileIsMovedAsideAndTheGameStartsFromTheDefaults) {
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     const auto file = dir.path() / SqliteKeyValueStore::kFileName;
     std::ofstream(file, std::ios::binary) << std::string(4096, 'x');
     std::ofstream(file.string() + "-wal", std::ios::binary) << "stale log";
@@ -103,7 +103,7 @@ TEST(SqliteStore, ACorruptFileIsMovedAsideAndTheGameStartsFromTheDefaults) {
 }
 
 TEST(SqliteStore, AnUnwritableLocationFallsBackToMemoryWithAWarning) {
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     const auto blocker = dir.path() / "not-a-folder";
     std::ofstream(blocker) << "a file where the data folder should be";
     testing_support::LogCapture log;
@@ -117,7 +117,7 @@ TEST(SqliteStore, AnUnwritableLocationFallsBackToMemoryWithAWarning) {
 }
 
 TEST(SqliteStore, AFolderThatTakesNoNewFilesFallsBackToMemory) {
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     // Permissions do not bind root; /proc exists and takes no new files even from root.
     std::filesystem::path folder = "/proc";
     if (geteuid() != 0) {
@@ -137,7 +137,7 @@ TEST(SqliteStore, AFolderThatTakesNoNewFilesFallsBackToMemory) {
 
 TEST(SqliteStore, AReadOnlyFileIsToldAtOpenNotAtTheFirstLostWrite) {
     if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     const auto file = dir.path() / SqliteKeyValueStore::kFileName;
     {
         SqliteKeyValueStore store(file);

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "support/TempDir.h"
 #include "core/CountingHaptics.h"
 #include "core/Services.h"
+#include "core/TempFolder.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/render/Camera.h"
@@ -24,7 +24,7 @@ namespace {
 
 TEST(WindowedApp, RunsTheFramesAskedForAndEndsWithTheScreenshot) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    testing_support::TempDir dir;
+    core::TempFolder dir;
     platform::WindowOptions options;
     options.width = 90;
     options.height = 160;

@@ -77,7 +77,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
         Fail(*op, e.what());
         return op;
     }
-    if (pending_) Fail(*pending_->op, "replaced by a load of build index " + std::to_string(buildIndex));
+    if (pending_) {
+        // Replaced, not failed: nothing the player needs to hear of.
+        pending_->op->failed_ = true;
+        pending_->op->error_ = "replaced by a load of build index " + std::to_string(buildIndex);
+    }
     pending_ = std::make_unique<Pending>();
     pending_->op = op;
     pending_->file = file;

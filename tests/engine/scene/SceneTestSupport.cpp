@@ -46,16 +46,8 @@ void RegisterTestComponents() {
 
 std::filesystem::path DataDir() { return ARENA_SCENE_TEST_DATA; }
 
-TempAssets::TempAssets() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "arena-assets-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
+TempAssets::TempAssets() : root_(folder_.path()) {
     std::filesystem::copy(DataDir(), root_, std::filesystem::copy_options::recursive);
-}
-
-TempAssets::~TempAssets() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
 }
 
 std::filesystem::path TempAssets::Write(std::string_view relative, std::string_view text) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Event.h"
+#include "core/TempFolder.h"
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
@@ -157,7 +158,6 @@ std::filesystem::path DataDir();
 class TempAssets {
 public:
     TempAssets();
-    ~TempAssets();
     TempAssets(const TempAssets&) = delete;
     TempAssets& operator=(const TempAssets&) = delete;
 
@@ -166,6 +166,7 @@ public:
     std::filesystem::path Write(std::string_view relative, std::string_view text) const;
 
 private:
+    core::TempFolder folder_;
     std::filesystem::path root_;
 };
 
