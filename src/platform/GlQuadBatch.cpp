@@ -1,7 +1,6 @@
 #include "platform/GlQuadBatch.h"
 
 #include <cstddef>
-#include <string>
 
 namespace platform::gl {
 namespace {
@@ -20,33 +19,31 @@ void main() {
 }
 )";
 
-// One program per shade (SHADE is defined before this text): a software rasteriser runs every
-// branch of a per-fragment switch under masks, so a shader that knows its shade is several
-// times cheaper per pixel.
-const char* kFragment = R"(
+const char* kFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform int uShade;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-#if SHADE == 0
-    c *= texture(uTex, vUv);
-#elif SHADE == 1
-    // Distance field: 0.5 on the outline; about one pixel of smoothing at any size.
-    float d = texture(uTex, vUv).r;
-    float w = max(fwidth(d) * 0.7, 1e-4);
-    c.a *= smoothstep(0.5 - w, 0.5 + w, d);
-#elif SHADE == 2
-    vec2 p = vUv * 2.0 - 1.0;
-    float r = length(p);
-    c.a *= clamp((1.0 - r) * 4.0, 0.0, 1.0) * (1.0 - 0.35 * r * r);
-#else
-    vec2 p = vUv * 2.0 - 1.0;
-    float r2 = dot(p, p);
-    float k = clamp(1.0 - r2, 0.0, 1.0);
-    c.a *= k * k;
-#endif
+    if (uShade == 0) {
+        c *= texture(uTex, vUv);
+    } else if (uShade == 1) {
+        // Distance field: 0.5 on the outline; about one pixel of smoothing at any size.
+        float d = texture(uTex, vUv).r;
+        float w = max(fwidth(d) * 0.7, 1e-4);
+        c.a *= smoothstep(0.5 - w, 0.5 + w, d);
+    } else if (uShade == 2) {
+        vec2 p = vUv * 2.0 - 1.0;
+        float r = length(p);
+        c.a *= clamp((1.0 - r) * 4.0, 0.0, 1.0) * (1.0 - 0.35 * r * r);
+    } else {
+        vec2 p = vUv * 2.0 - 1.0;
+        float r2 = dot(p, p);
+        float k = clamp(1.0 - r2, 0.0, 1.0);
+        c.a *= k * k;
+    }
     if (c.a <= 0.002) discard;
     fragColor = c;
 }
@@ -60,14 +57,11 @@ std::uint8_t ToByte(float v) {
 }  // namespace
 
 GlQuadBatch::GlQuadBatch() {
-    for (int shade = 0; shade < kShades; ++shade) {
-        const std::string fragment = "#version 330 core\n#define SHADE " + std::to_string(shade) + "\n" + kFragment;
-        Program& p = programs_[static_cast<std::size_t>(shade)];
-        p.program = std::make_unique<GlProgram>("quads", kVertex, fragment.c_str());
-        p.viewProj = p.program->Uniform("uViewProj");
-        glUseProgram(p.program->id());
-        glUniform1i(p.program->Uniform("uTex"), 0);
-    }
+    program_ = std::make_unique<GlProgram>("quads", kVertex, kFragment);
+    viewProjLoc_ = program_->Uniform("uViewProj");
+    shadeLoc_ = program_->Uniform("uShade");
+    glUseProgram(program_->id());
+    glUniform1i(program_->Uniform("uTex"), 0);
 
     vertices_.reserve(static_cast<std::size_t>(kMaxQuads) * 4);
     std::vector<std::uint32_t> indices;
@@ -126,9 +120,9 @@ void GlQuadBatch::Quad(core::Vec3 p0, core::Vec3 p1, core::Vec3 p2, core::Vec3 p
 
 void GlQuadBatch::Flush() {
     if (vertices_.empty()) return;
-    const Program& p = programs_[static_cast<std::size_t>(shade_)];
-    glUseProgram(p.program->id());
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProjection_.m);
+    glUseProgram(program_->id());
+    glUniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, viewProjection_.m);
+    glUniform1i(shadeLoc_, static_cast<int>(shade_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);

@@ -5,7 +5,6 @@
 
 #include <epoxy/gl.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,12 +59,9 @@ private:
     };
     static constexpr int kMaxQuads = 16384;
 
-    static constexpr int kShades = 4;
-    struct Program {
-        std::unique_ptr<GlProgram> program;
-        GLint viewProj = -1;
-    };
-    std::array<Program, kShades> programs_;
+    std::unique_ptr<GlProgram> program_;
+    GLint viewProjLoc_ = -1;
+    GLint shadeLoc_ = -1;
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     GLuint ebo_ = 0;
