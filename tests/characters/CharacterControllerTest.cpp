@@ -1,20 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <tuple>
 
 #include "characters/CharacterController.h"
 #include "characters/EnemyManager.h"
 #include "core/CountingHaptics.h"
 #include "core/Services.h"
 #include "characters/Destructor.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/PrimitiveMesh.h"
 #include "round/Preferences.h"
 #include "support/CharacterFactory.h"
 #include "support/GameFixture.h"
 #include "support/LogCapture.h"
+#include "world/Destructible.h"
 
 using arena::CharacterController;
 
@@ -145,6 +150,72 @@ TEST_F(CharacterTest, FloorAndBadTagsDoNothing) {
     Hit(*player, odd);
     EXPECT_EQ(player->RealPoints(), 0);
     EXPECT_EQ(haptics.count, 0);
+}
+
+// What a trigger or a collision with each kind of tag does to the player, with vibration on
+// and off: points, a bounce's vibration, or nothing.
+struct ContactCase {
+    const char* name;
+    const char* tag;
+    bool trigger;
+    bool prop;  // the object carries a Destructible
+    int playerLevel;
+    int wantPoints;
+    bool wantVibration;  // with vibration on; never with it off
+    bool wantInactive;   // the touched object is switched off
+};
+
+class Contacts : public CharacterTest, public ::testing::WithParamInterface<std::tuple<ContactCase, bool>> {};
+
+TEST_P(Contacts, EachTagGivesItsPointsAndVibratesOnlyWhenAllowed) {
+    const auto& [c, vibrationOn] = GetParam();
+    store.SetInt("vibr", vibrationOn ? 1 : 0);
+    player->Prepare();
+    player->_Level = c.playerLevel;
+    engine::GameObject& other = scene().CreateObject("Other");
+    other.SetTag(c.tag);
+    if (c.prop) {
+        other.AddComponent<engine::BoxCollider>();
+        other.AddComponent<arena::Destructible>();
+    }
+    if (c.trigger) {
+        player->OnTriggerEnter(other.AddComponent<engine::SphereCollider>());
+    } else {
+        Hit(*player, other);
+    }
+    EXPECT_EQ(player->_Points, c.wantPoints);
+    EXPECT_EQ(haptics.count, vibrationOn && c.wantVibration ? 1 : 0);
+    EXPECT_EQ(!other.activeSelf(), c.wantInactive);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Contacts,
+    ::testing::Combine(
+        ::testing::Values(ContactCase{"GrassTuft", "0", true, false, 0, 1, false, true},
+                          ContactCase{"Pedestrian", "2", true, false, 0, 50, true, false},
+                          ContactCase{"UntaggedTrigger", "Untagged", true, false, 0, 0, false, false},
+                          ContactCase{"Wall", "101", false, false, 0, 0, true, false},
+                          ContactCase{"PropTooStrongBounces", "5", false, true, 1, 0, true, false},
+                          ContactCase{"CodeWithoutAPropIsIgnored", "5", false, false, 1, 0, false, false},
+                          ContactCase{"PedestrianFragments", "104", false, false, 0, 0, false, false}),
+        ::testing::Bool()),
+    [](const auto& testInfo) {
+        return std::string(std::get<0>(testInfo.param).name) + (std::get<1>(testInfo.param) ? "Vibrating" : "Quiet");
+    });
+
+// Two stronger characters in one step: the first takes the kill, the player dies once.
+TEST_F(CharacterTest, TwoFatalContactsInOneStepKillOnce) {
+    int deaths = 0;
+    const auto sub = CharacterController::OnPlayerDead.Subscribe([&] { ++deaths; });
+    engine::GameObject& second = scene().CreateObject("Second");
+    CharacterController& other = testing_support::MakeCharacter(scene(), "Other", false, &second);
+    bot->_Level = 2;
+    other._Level = 2;
+    Hit(*player, bot->gameObject());
+    Hit(*player, other.gameObject());
+    CharacterController::OnPlayerDead.Unsubscribe(sub);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(player->_KilledBy, "Bot");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "characters/Mover.h"
 #include "characters/TouchDragController.h"
 #include "core/Random.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/EngineComponents.h"
 #include "support/CharacterFactory.h"
@@ -219,6 +221,106 @@ TEST_F(StickSteering, HoldingStartsOnceLettingGoEndsAndAFingerTakesOver) {
     EXPECT_TRUE(mover->moving());
     EXPECT_NEAR(mover->angle(), 90.0f, 1e-3f);
     EXPECT_FLOAT_EQ(mover->magnitude(), 1.0f);
+}
+
+// One finger: it lands (the move starts from there), drags (angle and strength from the
+// landing point), and lifts (the move ends). A second finger holds every command until only
+// one is left; a touch that began on the UI steers nothing until the next one lands.
+TEST_F(StickSteering, OneFingerSteersFromWhereItLandedAndASecondFingerHoldsTheCommands) {
+    d.input.TouchDown(0, {400, 400});
+    d.Frame();
+    EXPECT_TRUE(mover->moving());
+    EXPECT_FLOAT_EQ(mover->magnitude(), 0.0f);
+    d.input.TouchMove(0, {400, 400 + 96});
+    d.Frame();
+    EXPECT_NEAR(mover->angle(), 90.0f, 1e-3f);
+    EXPECT_NEAR(mover->magnitude(), 0.5f, 1e-5f);
+
+    d.input.TouchDown(1, {800, 800});
+    d.input.TouchMove(0, {400 - 192, 400});
+    d.Frame();  // two fingers: the last command stands
+    EXPECT_NEAR(mover->angle(), 90.0f, 1e-3f);
+    EXPECT_TRUE(mover->moving());
+    d.input.TouchUp(1, {800, 800});
+    d.Frames(2);  // one finger again: it steers from its own landing point
+    EXPECT_NEAR(mover->angle(), 180.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(mover->magnitude(), 1.0f);
+
+    d.input.TouchUp(0, {400 - 192, 400});
+    d.Frames(2);
+    EXPECT_FALSE(mover->moving());
+
+    d.input.TouchDown(0, {400, 400});
+    d.Frame();
+    drag->_touchOverUI = true;  // as the UI marks a touch that landed on a button
+    d.input.TouchMove(0, {400 + 192, 400});
+    d.Frame();
+    EXPECT_FLOAT_EQ(mover->magnitude(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The mover on a real physics body with gravity off: how fast it goes, the cap it keeps, and
+// the stop that holds it still.
+class MoverOnABody : public testing_support::GameFixture {
+protected:
+    void SetUp() override {
+        Load([this](engine::Scene& s) {
+            character = &testing_support::MakeCharacter(s, "Player", true);
+            body = character->GetComponent<engine::Rigidbody>();
+            body->SetUseGravity(false);
+            mover = character->GetComponent<arena::Mover>();
+        });
+        driver.Frame();
+    }
+    core::Vec3 Flat(core::Vec3 v) const { return {v.x, 0.0f, v.z}; }
+
+    engine::PhysicsWorld physics{driver.runtime};
+    arena::CharacterController* character = nullptr;
+    engine::Rigidbody* body = nullptr;
+    arena::Mover* mover = nullptr;
+};
+
+TEST_F(MoverOnABody, FullDragReachesTheSpeedCapAlongTheHeadingAndNeverPassesIt) {
+    mover->OnMoveStarted();
+    mover->OnMoveContinues(90.0f, 1.0f);  // +z
+    float fastest = 0.0f;
+    for (int i = 0; i < 180; ++i) {
+        driver.Frame();
+        fastest = std::max(fastest, body->velocity().Length());
+    }
+    const core::Vec3 v = body->velocity();
+    EXPECT_NEAR(v.z, mover->_speed, 0.5f);
+    EXPECT_NEAR(v.x, 0.0f, 0.05f);
+    EXPECT_LE(fastest, mover->_speed + 1e-3f);
+
+    // A push beyond the cap is cut back to it at the next step, keeping its direction.
+    // The cut comes before the step, whose steering force (all along +z here) then adds to it.
+    body->SetVelocity({30.0f, 0.0f, 0.0f});
+    driver.Frame(0.02);
+    ASSERT_EQ(driver.runtime.lastFixedSteps(), 1);
+    EXPECT_NEAR(body->velocity().x, mover->_speed, 1e-3f);
+}
+
+TEST_F(MoverOnABody, AnExtraStopHoldsTheBodyStillUntilItContinues) {
+    mover->OnMoveStarted();
+    mover->OnMoveContinues(0.0f, 1.0f);
+    driver.Frames(30);
+    ASSERT_GT(body->velocity().x, 1.0f);
+    mover->ExtraStop();
+    EXPECT_FALSE(mover->moving());
+    EXPECT_TRUE(body->isKinematic());
+    const core::Vec3 at = character->transform().position();
+    mover->OnMoveContinues(0.0f, 1.0f);  // steering is ignored while stopped
+    driver.Frames(30);
+    EXPECT_NEAR((Flat(character->transform().position()) - Flat(at)).Length(), 0.0f, 1e-4f);
+
+    mover->Continue();
+    EXPECT_FALSE(body->isKinematic());
+    driver.Frames(30);
+    EXPECT_GT(character->transform().position().x, at.x + 1.0f);
 }
 
 }  // namespace

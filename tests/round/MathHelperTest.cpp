@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <vector>
 
+#include "core/Random.h"
 #include "round/MathHelper.h"
 
 using arena::MathHelper;
@@ -37,15 +40,47 @@ INSTANTIATE_TEST_SUITE_P(Table, RoundedString,
                                            RoundedCase{-1.5f, 1, "-1.5"}, RoundedCase{-4.0f, 3, "-4"},
                                            RoundedCase{0.5f, 0, "1"}));
 
-TEST(MathHelper, ListHelpers) {
+// A seeded shuffle makes exactly the swaps of Fisher-Yates from the end with the helpers' own
+// draws; lists of 0 or 1 elements draw nothing.
+TEST(MathHelper, ShuffleIsFisherYatesFromTheEndOnTheHelpersDraws) {
+    MathHelper::rng().Seed(42);
+    std::vector<int> list{1, 2, 3, 4, 5, 6, 7, 8};
+    MathHelper::Shuffle(list);
+
+    core::Random same(42);
+    std::vector<int> expected{1, 2, 3, 4, 5, 6, 7, 8};
+    for (std::size_t n = expected.size(); n > 1;) {
+        const std::size_t k = static_cast<std::size_t>(same.Range(0, static_cast<int>(n)));
+        --n;
+        std::swap(expected[k], expected[n]);
+    }
+    EXPECT_EQ(list, expected);
+    EXPECT_NE(list, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+
     std::vector<int> empty, one{7};
+    const std::uint32_t next = core::Random(MathHelper::rng()).NextU32();
     MathHelper::Shuffle(empty);
     MathHelper::Shuffle(one);
     EXPECT_EQ(one, std::vector<int>{7});
-    std::vector<int> list{1, 2, 3, 4, 5, 6};
-    MathHelper::Shuffle(list);
-    std::sort(list.begin(), list.end());
-    EXPECT_EQ(list, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(MathHelper::rng().NextU32(), next);  // nothing was drawn
+}
+
+// Every order of three comes out, about equally often: a shuffle that skips an element or
+// draws from the wrong range leaves some out or favours others.
+TEST(MathHelper, ShuffleReachesEveryOrderAboutEquallyOften) {
+    MathHelper::rng().Seed(7);
+    std::map<std::vector<int>, int> seen;
+    constexpr int kRuns = 6000;
+    for (int i = 0; i < kRuns; ++i) {
+        std::vector<int> list{1, 2, 3};
+        MathHelper::Shuffle(list);
+        ++seen[list];
+    }
+    ASSERT_EQ(seen.size(), 6u);
+    for (const auto& [order, count] : seen) EXPECT_NEAR(count, kRuns / 6, 150) << order[0] << order[1] << order[2];
+}
+
+TEST(MathHelper, RandomElements) {
     const std::vector<char> pair{'a', 'b'};
     for (int i = 0; i < 20; ++i) {
         int index = -1;

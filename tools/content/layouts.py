@@ -117,7 +117,7 @@ SCENES = [
                 ("Boat", 30, 34, 90, "#f4a261"), ("Lamp", 26, 0, 180), ("Lamp", -26, 0)]),
 
     # A building site: dirt and sand, a gravel road, stacks of crates and barrels.
-    dict(file="Level3", name="Building Site", seed=41, bots=18, botFactor=2.6, grass=130,
+    dict(file="Level3", name="Building Site", seed=41, bots=18, botFactor=2.5, grass=130,
          spawns=[(0, -8), (-16, 12), (16, 12), (-16, -16), (16, -14), (0, 16)],
          fields=[(-6, 0, 3, 12), (8, 0, 3, 12)],
          place=[("House", -16, 17, 0, "#b0b7bd"), ("House", 16, 17, 0, "#b0b7bd"), ("Van", -2, 19, 0, "#ffb703"),
@@ -148,7 +148,7 @@ SCENES = [
                 ("Pine", -10, 28), ("Pine", 12, 28), ("Pine", 0, -28), ("Snowman", -26, 20), ("Snowman", 26, -24)]),
 
     # A night market: dark paving, rows of stalls, lanterns round the walls; the most bots.
-    dict(file="Level5", name="Night Market", seed=67, bots=28, botFactor=2.9, grass=150,
+    dict(file="Level5", name="Night Market", seed=67, bots=28, botFactor=2.85, grass=150,
          spawns=[(0, -10), (-16, 14), (16, 14), (-18, -16), (18, -16), (0, 18)],
          fields=[(-10, 2, 3, 12), (10, 2, 3, 12)],
          place=[("Kiosk", -10, -5, 0, "#ff006e"), ("Kiosk", -5, -5, 0, "#8338ec"), ("Kiosk", 5, -5, 0, "#3a86ff"),

@@ -212,7 +212,9 @@ def managers(layout, scenes_amount):
         comp("TouchDragController", _Player={"path": "Player", "component": "CharacterController"}),
         comp("KeyShortcuts"), comp("FocusPause"),
         # Swipes are only logged and touches over colliders only noted: neither steers.
-        comp("SwipeDirectionDetector"), comp("TouchOverColliderController")])
+        comp("SwipeDirectionDetector"), comp("TouchOverColliderController"),
+        # A ready arc preview over the floor; nothing in a round draws it yet.
+        comp("Trajectory", _floor="Environment/Floor", _trajTemplate={"template": "templates/TrajectoryDot.json"})])
 
 
 def pools():
