@@ -1,7 +1,7 @@
 // The OpenGL renderer. Sections:
 //   1. State: GL objects, caches, per-frame scratch lists
 //   2. Frame: target, camera passes, present
-//   3. Camera pass: clear, sorting, opaque, sky, shadows, transparent
+//   3. Camera pass: clear, sorting, opaque, sky, shadows, transparent; stacked cameras
 //   4. Drawables: meshes, sprites, 3D text, particles, blob shadows
 //   5. Overlay: the notice over everything (the screen canvases are GlCanvasPass)
 //   6. Read-back and screenshots
@@ -62,6 +62,13 @@ bool ContainsAny(std::string_view s, std::initializer_list<std::string_view> par
 
 bool IsUnlitShader(std::string_view shader) {
     return ContainsAny(shader, {"Unlit", "Gradient", "VertexColor", "Vertex Color", "Sprites/", "UI/"});
+}
+
+// Every camera after the first clears only the depth: see DrawCameraStack.
+bool StacksByDepth(const std::vector<engine::CameraPass>& cameras) {
+    if (cameras.size() < 2) return false;
+    return std::all_of(cameras.begin() + 1, cameras.end(),
+                       [](const engine::CameraPass& c) { return c.clearFlags == engine::CameraClearFlags::Depth; });
 }
 
 Rgba FirstColor(const engine::Material& m, std::initializer_list<std::string_view> keys, Rgba fallback) {
@@ -144,8 +151,14 @@ struct GlRenderer::State {
     Vec3 cameraPos;
     core::Quat cameraRot;
     int frame = 0;
+    std::size_t firstBlended = 0;  // into `order`: where the pass's transparent queues start
 
     void DrawCameraPass(const engine::CameraPass& pass);
+    void DrawCameraStack();
+    void BeginCameraPass(const engine::CameraPass& pass);
+    static void Clear(const engine::CameraPass& pass);
+    void DrawOpaqueQueues();
+    void DrawBlendedQueues();
     void DrawSky(const engine::Camera& cam, const engine::Material* sky);
     void CollectRefs(const engine::CameraPass& pass);
     void DrawMesh(const Ref& ref, bool blended);
@@ -241,7 +254,11 @@ void GlRenderer::Render() {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (const engine::CameraPass& pass : s.list.cameras) s.DrawCameraPass(pass);
+    if (StacksByDepth(s.list.cameras)) {
+        s.DrawCameraStack();
+    } else {
+        for (const engine::CameraPass& pass : s.list.cameras) s.DrawCameraPass(pass);
+    }
     s.stats.graphics = s.canvases->Draw(s.list, static_cast<float>(s.target->width()),
                                         static_cast<float>(s.target->height()));
     s.DrawNotice();
@@ -261,6 +278,42 @@ void GlRenderer::Render() {
 // ---- 3. Camera pass ------------------------------------------------------------------------
 
 void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
+    BeginCameraPass(pass);
+    Clear(pass);
+    DrawOpaqueQueues();
+    if (pass.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(*pass.camera, list.sky.get());
+    DrawBlendedQueues();
+}
+
+// Cameras after the first that clear only the depth draw on top of the earlier ones, so an
+// earlier camera (a backdrop) shows only where the later ones leave pixels. Drawn one after the
+// other, the backdrop shades the whole screen first; instead the opaque queues go front camera
+// first, each camera in its own slice of the depth range (the front camera nearest), then every
+// camera's sky and blended queues back to front. The picture is the same; the backdrop costs only
+// the pixels it shows.
+void GlRenderer::State::DrawCameraStack() {
+    const std::vector<engine::CameraPass>& cameras = list.cameras;
+    const double slice = 1.0 / static_cast<double>(cameras.size());
+    auto sliceOf = [&](std::size_t i) {
+        const double nearEnd = static_cast<double>(cameras.size() - 1 - i) * slice;
+        glDepthRange(nearEnd, nearEnd + slice);
+    };
+    Clear(cameras.front());
+    for (std::size_t i = cameras.size(); i-- > 0;) {
+        sliceOf(i);
+        BeginCameraPass(cameras[i]);
+        DrawOpaqueQueues();
+    }
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        sliceOf(i);
+        BeginCameraPass(cameras[i]);
+        if (cameras[i].clearFlags == engine::CameraClearFlags::Skybox) DrawSky(*cameras[i].camera, list.sky.get());
+        DrawBlendedQueues();
+    }
+    glDepthRange(0.0, 1.0);
+}
+
+void GlRenderer::State::BeginCameraPass(const engine::CameraPass& pass) {
     const engine::Camera& cam = *pass.camera;
     const engine::Transform& ct = cam.transform();
     cameraPos = ct.position();
@@ -271,8 +324,24 @@ void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
     viewProj = gl::Perspective(tanHalf, cam.aspect(), nearPlane, farPlane) * gl::ViewMatrix(cameraPos, cameraRot);
     meshPass->Begin(viewProj, cameraPos, lighting);
 
-    // The sky clear wipes only the depth here: the sky itself is drawn after the opaque
-    // meshes, into exactly the pixels they left (the same picture, far fewer pixels shaded).
+    CollectRefs(pass);
+    // Opaque queues front to back (less overdraw), transparent ones back to front (correct
+    // blending); the render queue stays the first key, the draw list's order the last.
+    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const Ref& x = refs[a];
+        const Ref& y = refs[b];
+        if (x.queue != y.queue) return x.queue < y.queue;
+        if (x.depth != y.depth) return x.transparent ? x.depth > y.depth : x.depth < y.depth;
+        return a < b;
+    });
+    firstBlended = 0;
+    while (firstBlended < order.size() && !refs[order[firstBlended]].transparent) ++firstBlended;
+    quads->SetViewProjection(viewProj);
+}
+
+// The sky clear wipes only the depth: the sky itself is drawn after the opaque meshes, into
+// exactly the pixels they left (the same picture, far fewer pixels shaded).
+void GlRenderer::State::Clear(const engine::CameraPass& pass) {
     switch (pass.clearFlags) {
         case engine::CameraClearFlags::Skybox:
         case engine::CameraClearFlags::Depth:
@@ -285,18 +354,9 @@ void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
         case engine::CameraClearFlags::Nothing:
             break;
     }
+}
 
-    CollectRefs(pass);
-    // Opaque queues front to back (less overdraw), transparent ones back to front (correct
-    // blending); the render queue stays the first key, the draw list's order the last.
-    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-        const Ref& x = refs[a];
-        const Ref& y = refs[b];
-        if (x.queue != y.queue) return x.queue < y.queue;
-        if (x.depth != y.depth) return x.transparent ? x.depth > y.depth : x.depth < y.depth;
-        return a < b;
-    });
-
+void GlRenderer::State::DrawOpaqueQueues() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -304,25 +364,26 @@ void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // clockwise seen from outside (see GlMath.h)
-    quads->SetViewProjection(viewProj);
-
-    std::size_t k = 0;
-    for (; k < order.size() && !refs[order[k]].transparent; ++k) {
+    for (std::size_t k = 0; k < firstBlended; ++k) {
         if (k > 0 && refs[order[k]].queue != refs[order[k - 1]].queue) meshPass->DrawOpaque();  // queue by queue
         DrawMesh(refs[order[k]], false);
     }
     meshPass->DrawOpaque();
-    if (pass.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(cam, list.sky.get());
+}
 
+void GlRenderer::State::DrawBlendedQueues() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
     DrawShadows();
 
     // Meshes cull their back faces; quads (sprites, text, particles) show both sides.
     bool culling = false;
-    for (; k < order.size(); ++k) {
+    for (std::size_t k = firstBlended; k < order.size(); ++k) {
         const Ref& ref = refs[order[k]];
         const bool mesh = ref.mesh != nullptr;
         if (mesh != culling) {

@@ -10,12 +10,13 @@
 #include <unistd.h>
 
 #include "app/GameComponents.h"
+#include "core/TempFolder.h"
 #include "engine/scene/SceneCheck.h"
 
 namespace {
 
-std::filesystem::path WriteScene(const std::string& json) {
-    const auto dir = std::filesystem::temp_directory_path() / ("arena-check-" + std::to_string(::getpid()));
+std::filesystem::path WriteScene(const core::TempFolder& folder, const std::string& json) {
+    const std::filesystem::path& dir = folder.path();
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "Broken.json") << json;
     return dir;
@@ -30,7 +31,8 @@ TEST(ArenaCheck, TheShippedScenesAreClean) {
 
 TEST(ArenaCheck, BrokenAssembliesAreNamedInsteadOfCrashingInPlay) {
     arena::RegisterGameComponents();
-    const auto dir = WriteScene(R"({"objects": [
+    const core::TempFolder folder;
+    const auto dir = WriteScene(folder, R"({"objects": [
         {"name": "Hero", "tag": "100", "components": [{"type": "CharacterController"}, {"type": "Mover"}, {"type": "Sizer"}]},
         {"name": "Board", "components": [{"type": "LeaderBoard"}], "children": [{"name": "A"}, {"name": "B"}, {"name": "C"}]}
     ]})");
@@ -40,12 +42,12 @@ TEST(ArenaCheck, BrokenAssembliesAreNamedInsteadOfCrashingInPlay) {
     EXPECT_NE(report.find("scenes/Broken.json: /objects/0"), std::string::npos) << report;
     EXPECT_NE(report.find("its model as child 1"), std::string::npos) << report;
     EXPECT_NE(report.find("exactly four rows"), std::string::npos) << report;
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ArenaCheck, AnIncompleteMenuRewardOrBackdropIsNamed) {
     arena::RegisterGameComponents();
-    const auto dir = WriteScene(R"({"objects": [
+    const core::TempFolder folder;
+    const auto dir = WriteScene(folder, R"({"objects": [
         {"name": "Menu", "components": [{"type": "DebugMenuWindow"}]},
         {"name": "Reward", "components": [{"type": "MoneyFxCanvas"}], "children": [{"name": "Coin"}]},
         {"name": "Backdrop", "components": [{"type": "GradientBackground"}]}
@@ -60,7 +62,6 @@ TEST(ArenaCheck, AnIncompleteMenuRewardOrBackdropIsNamed) {
                              "/objects/2/components/0: Must attach GradientBackground script to the camera"}) {
         EXPECT_NE(report.find(want), std::string::npos) << want << "\n" << report;
     }
-    std::filesystem::remove_all(dir);
 }
 
 // Files that used to pass the check and then crash, stall or exhaust a load: each is named as
@@ -88,8 +89,8 @@ std::string Bots(int count) {
 
 TEST_P(CheckRefuses, WithTheFileThePlaceAndWhy) {
     arena::RegisterGameComponents();
-    const auto dir = std::filesystem::temp_directory_path() / ("arena-refuses-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const core::TempFolder folder;
+    const std::filesystem::path& dir = folder.path();
     for (const auto& [path, text] : GetParam().files) {
         std::filesystem::create_directories((dir / path).parent_path());
         std::ofstream(dir / path) << text;
@@ -97,7 +98,6 @@ TEST_P(CheckRefuses, WithTheFileThePlaceAndWhy) {
     std::ostringstream out;
     EXPECT_EQ(engine::CheckSceneFiles({"scenes/S.json"}, dir, out), 1) << out.str();
     EXPECT_NE(out.str().find(GetParam().wantLine), std::string::npos) << out.str();
-    std::filesystem::remove_all(dir);
 }
 
 const std::string kPlacesArrow = R"({"objects": [{"template": "templates/Arrow.json"}]})";
@@ -140,30 +140,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ArenaCheck, TwentyEightBotsHaveTheirNames) {
     arena::RegisterGameComponents();
-    const auto dir = WriteScene(Bots(28));
+    const core::TempFolder folder;
+    const auto dir = WriteScene(folder, Bots(28));
     std::ostringstream out;
     engine::CheckSceneFiles({"scenes/Broken.json"}, dir, out);
     EXPECT_EQ(out.str().find("names"), std::string::npos) << out.str();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ArenaCheck, AnUnreadableTemplateIsAProblemNotAMissingProp) {
     if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     arena::RegisterGameComponents();
-    const auto dir = WriteScene(R"({"objects": [{"template": "templates/Prop.json"}]})");
+    const core::TempFolder folder;
+    const auto dir = WriteScene(folder, R"({"objects": [{"template": "templates/Prop.json"}]})");
     std::filesystem::create_directories(dir / "templates");
     std::ofstream(dir / "templates" / "Prop.json") << R"({"name": "Prop"})";
     std::filesystem::permissions(dir / "templates" / "Prop.json", std::filesystem::perms::none);
     std::ostringstream out;
     EXPECT_EQ(engine::CheckSceneFiles({"scenes/Broken.json"}, dir, out), 1);
     EXPECT_NE(out.str().find("templates/Prop.json: /: file cannot be read: Permission denied"), std::string::npos) << out.str();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ArenaCheck, AnAssetsFolderWithoutScenesIsNoCleanCheck) {
     arena::RegisterGameComponents();
-    const auto dir = std::filesystem::temp_directory_path() / ("arena-empty-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const core::TempFolder folder;
+    const std::filesystem::path& dir = folder.path();
     std::ostringstream out;
     EXPECT_EQ(engine::CheckSceneFiles({}, dir, out), 1);
     EXPECT_EQ(out.str(), "build.json: /: no build list in the assets folder " + dir.string() + "\n");
@@ -171,7 +171,6 @@ TEST(ArenaCheck, AnAssetsFolderWithoutScenesIsNoCleanCheck) {
     out.str("");
     EXPECT_EQ(engine::CheckSceneFiles({}, dir, out), 1);
     EXPECT_EQ(out.str(), "build.json: /scenes: the build list names no scene\n");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "app/AutopilotPlayer.h"
 #include "app/Game.h"
@@ -19,6 +18,7 @@
 #include "characters/FollowingArrow.h"
 #include "core/Clock.h"
 #include "core/Random.h"
+#include "core/TempFolder.h"
 #include "engine/GameObject.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextureLoader.h"
@@ -80,7 +80,8 @@ class HudPlacement : public testing::TestWithParam<Size> {};
 TEST_P(HudPlacement, ArrowsAndBoardRowsStayInTheirRegions) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const Size size = GetParam();
-    const fs::path shot = fs::temp_directory_path() / ("arena-hud-" + std::string(size.name) + "-" + std::to_string(::getpid()) + ".png");
+    const core::TempFolder folder;
+    const fs::path shot = folder.path() / (std::string(size.name) + ".png");
     platform::WindowOptions window;
     window.width = size.width;
     window.height = size.height;
@@ -156,7 +157,6 @@ TEST_P(HudPlacement, ArrowsAndBoardRowsStayInTheirRegions) {
     const auto image = engine::LoadTexture(shot.string());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, engine::Screen::width());
-    fs::remove(shot);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, HudPlacement,

@@ -1,7 +1,6 @@
 // `arena --watch`: an edited scene or template is reloaded once it is written and clean; a
 // broken file, also one caught half-written, keeps the old scene and says what is wrong.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "app/Game.h"
 #include "app/SceneWatcher.h"
 #include "core/Clock.h"
+#include "core/TempFolder.h"
 #include "engine/Scene.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "world/PoorGuy.h"
@@ -42,8 +42,6 @@ std::string Renamed(const std::string& text, const std::string& name) {
 class SceneWatcherTest : public testing::Test {
 protected:
     SceneWatcherTest() {
-        std::string pattern = (fs::temp_directory_path() / "arena-watch-test-XXXXXX").string();
-        dir = ::mkdtemp(pattern.data());
         fs::copy(fs::path(ARENA_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
         arena::GameOptions options = arena::GameOptions::Scripted();
         options.assets = dir / "assets";
@@ -58,8 +56,6 @@ protected:
     ~SceneWatcherTest() override {
         watcher.reset();
         game.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     // Frames as the window runs them: the watcher looks between frames.
@@ -81,7 +77,8 @@ protected:
         return guys.empty() ? 0.0f : guys[0]->gameObject().GetComponent<engine::CapsuleCollider>()->radius();
     }
 
-    fs::path dir;
+    core::TempFolder folder;
+    const fs::path& dir = folder.path();
     core::ManualClock clock;
     std::unique_ptr<arena::Game> game;
     std::unique_ptr<arena::SceneWatcher> watcher;

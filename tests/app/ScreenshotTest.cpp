@@ -10,8 +10,8 @@
 #include <string>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include "core/TempFolder.h"
 #include "engine/Texture.h"
 #include "engine/render/TextureLoader.h"
 
@@ -24,9 +24,9 @@ struct Shot {
     std::shared_ptr<engine::Texture> image;
 };
 
-Shot TakeScreenshot(const std::string& name, const std::string& args) {
-    const fs::path dir = fs::temp_directory_path() / ("arena-shot-" + name + "-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+Shot TakeScreenshot(const std::string& args) {
+    const core::TempFolder folder;
+    const fs::path& dir = folder.path();
     const fs::path png = dir / "shot.png";
     // The GL driver keeps a few blocks until exit; in sanitizer builds that is not ours to report.
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen '" + std::string(ARENA_EXECUTABLE) + "' --width 270 --height 480 --data-dir '" +
@@ -35,7 +35,6 @@ Shot TakeScreenshot(const std::string& name, const std::string& args) {
     Shot shot;
     shot.status = std::system(command.c_str());
     if (fs::exists(png)) shot.image = engine::LoadTexture(png.string());
-    fs::remove_all(dir);
     return shot;
 }
 
@@ -61,7 +60,7 @@ double WhiteShare(const engine::Texture& t, int rowFrom, int rowTo) {
 }
 
 TEST(Screenshot, BehindTheIntroTheMapAndTheTapTextShow) {
-    const Shot shot = TakeScreenshot("intro", "--frames 10");
+    const Shot shot = TakeScreenshot("--frames 10");
     if (shot.status != 0 && shot.image == nullptr) GTEST_SKIP() << "no GL context could be made here";
     ASSERT_EQ(shot.status, 0);
     ASSERT_NE(shot.image, nullptr);
@@ -72,7 +71,7 @@ TEST(Screenshot, BehindTheIntroTheMapAndTheTapTextShow) {
 }
 
 TEST(Screenshot, MidRoundWithTheAutopilotTheHudShows) {
-    const Shot shot = TakeScreenshot("round", "--frames 240 --autopilot seek --seed 2");
+    const Shot shot = TakeScreenshot("--frames 240 --autopilot seek --seed 2");
     if (shot.status != 0 && shot.image == nullptr) GTEST_SKIP() << "no GL context could be made here";
     ASSERT_EQ(shot.status, 0);
     ASSERT_NE(shot.image, nullptr);
@@ -85,8 +84,8 @@ TEST(Screenshot, MidRoundWithTheAutopilotTheHudShows) {
 // round recorded in the window replays headless to the same trace and in a window to the same
 // picture.
 TEST(Screenshot, TheSameOptionsGiveTheSamePictureAndTheRecordingReplays) {
-    const fs::path dir = fs::temp_directory_path() / ("arena-shot-same-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const core::TempFolder folder;
+    const fs::path& dir = folder.path();
     const std::string exe = "'" + std::string(ARENA_EXECUTABLE) + "'";
     auto shoot = [&](const std::string& name, const std::string& extra) {
         const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen " + exe +
@@ -97,7 +96,6 @@ TEST(Screenshot, TheSameOptionsGiveTheSamePictureAndTheRecordingReplays) {
     };
     const int first = shoot("a", "--record '" + (dir / "a.rec").string() + "'");
     if (first != 0 && !fs::exists(dir / "a.png")) {
-        fs::remove_all(dir);
         GTEST_SKIP() << "no GL context could be made here";
     }
     ASSERT_EQ(first, 0);
@@ -116,7 +114,6 @@ TEST(Screenshot, TheSameOptionsGiveTheSamePictureAndTheRecordingReplays) {
                                       .c_str());
     EXPECT_EQ(shown, 0) << bytes(dir / "log");
     EXPECT_EQ(bytes(dir / "a.png"), bytes(dir / "c.png"));
-    fs::remove_all(dir);
 }
 
 }  // namespace
@@ -125,8 +122,8 @@ namespace {
 
 // Started where there is no screen at all, the game says so in one line instead of running unseen.
 TEST(NoDisplay, WithoutADriverAskedForTheGameRefusesWithExitStatus2) {
-    const fs::path dir = fs::temp_directory_path() / ("arena-nodisplay-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const core::TempFolder folder;
+    const fs::path& dir = folder.path();
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 '" +
                                 std::string(ARENA_EXECUTABLE) + "' --data-dir '" + (dir / "data").string() + "' > '" +
                                 (dir / "out").string() + "' 2> '" + (dir / "err").string() + "'";
@@ -136,7 +133,6 @@ TEST(NoDisplay, WithoutADriverAskedForTheGameRefusesWithExitStatus2) {
         std::ifstream in(dir / "err");
         err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    fs::remove_all(dir);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(err.rfind("arena: no display", 0), 0u) << err;

@@ -15,7 +15,9 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/PrimitiveMesh.h"
+#include "round/GameManager.h"
 #include "round/Preferences.h"
+#include "world/Pool.h"
 #include "support/CharacterFactory.h"
 #include "support/GameFixture.h"
 #include "support/LogCapture.h"
@@ -217,6 +219,89 @@ TEST_F(CharacterTest, TwoFatalContactsInOneStepKillOnce) {
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(player->_KilledBy, "Bot");
 }
+
+// Sparks while a contact lasts: the round director's spark pool hands out one copy per
+// physics step at the first contact point, except against the floor and pedestrian fragments.
+class Sparks : public testing_support::GameFixture {
+protected:
+    void SetUp() override {
+        Load([this](engine::Scene& s) {
+            s.CreateObject("Prefs").AddComponent<arena::Preferences>();
+            engine::GameObject& spark = s.CreateObject("Spark");
+            spark.SetActive(false);
+            pool = &s.CreateObject("SparkPool").AddComponent<arena::Pool>();
+            pool->_Template = &spark;
+            pool->_PoolSize = 8;
+            auto& gm = s.CreateObject("Director").AddComponent<arena::GameManager>();
+            gm._SparkFxPool = pool;
+            player = &testing_support::MakeCharacter(s, "Player", true);
+        });
+        driver.Frame();  // the player's start takes the director's pools
+    }
+
+    // `steps` physics steps of one collision contact with `other`, the first point at `first`.
+    void Stay(engine::GameObject& other, int steps, core::Vec3 first) {
+        std::array<engine::ContactPoint, 2> points{};
+        points[0].point = first;
+        points[1].point = {9, 9, 9};
+        engine::Collision c;
+        c.gameObject = &other;
+        c.transform = &other.transform();
+        c.contacts = std::span<const engine::ContactPoint>(points.data(), points.size());
+        for (int i = 0; i < steps; ++i) player->OnCollisionStay(c);
+    }
+
+    int ActiveSparks() const {
+        int n = 0;
+        for (const engine::GameObject* copy : pool->copies()) n += copy->activeSelf() ? 1 : 0;
+        return n;
+    }
+
+    arena::Pool* pool = nullptr;
+    CharacterController* player = nullptr;
+};
+
+struct SparkCase {
+    const char* name;
+    const char* tag;
+    bool prop;        // the object carries a Destructible
+    int playerLevel;  // against a prop: below its level it cannot be broken
+    bool wantSparks;  // one per step, or none at all
+};
+
+class SparkContacts : public Sparks, public ::testing::WithParamInterface<SparkCase> {};
+
+TEST_P(SparkContacts, OneSparkPerStepAtTheFirstPointExceptOnTheFloor) {
+    const SparkCase& c = GetParam();
+    ASSERT_EQ(pool->copies().size(), 8u);
+    player->_Level = c.playerLevel;
+    engine::GameObject& other = scene().CreateObject("Other");
+    other.SetTag(c.tag);
+    if (c.prop) {
+        other.AddComponent<engine::BoxCollider>();
+        other.AddComponent<arena::Destructible>();
+    }
+    const core::Vec3 first{1.5f, 0.5f, -2.0f};
+    Stay(other, 3, first);
+    EXPECT_EQ(ActiveSparks(), c.wantSparks ? 3 : 0);
+    if (c.wantSparks) {
+        const core::Vec3 at = pool->copies()[2]->transform().position();
+        EXPECT_NEAR(at.x, first.x, 1e-5f);
+        EXPECT_NEAR(at.y, first.y, 1e-5f);
+        EXPECT_NEAR(at.z, first.z, 1e-5f);
+    }
+    EXPECT_EQ(player->_Points, 0);  // staying in contact never scores or breaks
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SparkContacts,
+                         ::testing::Values(SparkCase{"PropTooStrong", "9", true, 3, true},
+                                           SparkCase{"WeakestPropTooStrong", "3", true, 0, true},
+                                           SparkCase{"BreakableProp", "9", true, 4, true},
+                                           SparkCase{"Wall", "101", false, 0, true},
+                                           SparkCase{"Character", "100", false, 0, true},
+                                           SparkCase{"Floor", "102", false, 0, false},
+                                           SparkCase{"PedestrianFragments", "104", false, 0, false}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 

@@ -95,12 +95,6 @@ TEST_F(Feedback, CountersShowLevelFromOneAndOnlyThePlayersKills) {
     EXPECT_EQ(kills->text(), "2");
 }
 
-TEST(ProgressBar, MarkerStaysOnTheBar) {
-    EXPECT_FLOAT_EQ(arena::ProgressBar::FixProgress(-0.2f), 0.0f);
-    EXPECT_FLOAT_EQ(arena::ProgressBar::FixProgress(0.5f), 0.5f);
-    EXPECT_FLOAT_EQ(arena::ProgressBar::FixProgress(1.7f), 1.0f);
-}
-
 }  // namespace
 
 namespace {
@@ -121,6 +115,7 @@ TEST_F(ProgressBarLayout, MarkerTravelsBetweenTheBarsInnerEdges) {
     EXPECT_FLOAT_EQ(bar->xStart(), -180.0f);
     EXPECT_FLOAT_EQ(bar->xEnd(), 180.0f);
     const engine::Transform& marker = bar->_playerImg->transform();
+    // Progress beyond either end keeps the marker at that end of the bar.
     for (const auto& [progress, x] : std::vector<std::pair<float, float>>{{0.5f, 0.0f}, {1.7f, 180.0f}, {-0.2f, -180.0f}}) {
         bar->SetProgress(progress);
         EXPECT_FLOAT_EQ(marker.localPosition().x, x) << progress;
