@@ -40,7 +40,9 @@ public:
     double DriverPerPiece() const { return Per(driverTotal_); }
 
 private:
-    double Per(std::uint64_t n) const { return pieces_ > 0 ? static_cast<double>(n) / static_cast<double>(pieces_) : 0.0; }
+    double Per(std::uint64_t n) const {
+        return pieces_ > 0 ? static_cast<double>(n) / static_cast<double>(pieces_) : 0.0;
+    }
 
     std::uint64_t total_ = 0;
     std::uint64_t driverTotal_ = 0;

@@ -124,7 +124,8 @@ inline engine::RectTransform& UiRect(engine::GameObject& o, core::Vec2 anchor, c
 }
 
 inline engine::Text& UiText(engine::Scene& s, engine::GameObject& parent, const char* text, int size, core::Vec2 anchor,
-                            core::Vec2 box, core::Vec2 position, engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+                            core::Vec2 box, core::Vec2 position,
+                            engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
     engine::GameObject& o = s.CreateObject("Text", &parent);
     UiRect(o, anchor, box, position);
     auto& t = o.AddComponent<engine::Text>();
@@ -157,7 +158,8 @@ inline void BuildBusyScene(engine::Scene& s) {
     s.CreateObject("Sky").AddComponent<SkyTurner>();
 
     // ---- ground, walls and props ----
-    Part(s, nullptr, "Floor", std::make_shared<engine::Mesh>(engine::MakeBox({48, 1, 48})), Lit("#8bc34a"), {0, -0.5f, 0})
+    Part(s, nullptr, "Floor", std::make_shared<engine::Mesh>(engine::MakeBox({48, 1, 48})), Lit("#8bc34a"),
+         {0, -0.5f, 0})
         .SetTag("102");
     auto wallMesh = std::make_shared<engine::Mesh>(engine::MakeBox({48, 1.2f, 1}));
     auto wallMat = Lit("#f2e6d0");
@@ -204,9 +206,7 @@ inline void BuildBusyScene(engine::Scene& s) {
             case 3:  // crate
                 Part(s, &prop, "Crate", box, crateMat, {0, 0.5f, 0});
                 break;
-            default:
-                Part(s, &prop, "Bush", bush, bushMat, {0, 0.35f, 0});
-                break;
+            default: Part(s, &prop, "Bush", bush, bushMat, {0, 0.35f, 0}); break;
         }
     }
 

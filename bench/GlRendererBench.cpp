@@ -20,15 +20,15 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/Services.h"
-#include "engine/input/ScriptedInput.h"
-#include "round/GameManager.h"
 #include "engine/Runtime.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/Presentation.h"
 #include "engine/scene/AssetsFolder.h"
 #include "engine/scene/BuildList.h"
 #include "platform/GlRenderer.h"
 #include "platform/PlatformUnavailable.h"
 #include "platform/Window.h"
+#include "round/GameManager.h"
 
 extern "C" volatile bool arena_alloc_trap;
 
@@ -175,6 +175,12 @@ void BM_RenderBusyScene(benchmark::State& state) {
     Report(state, gl, allocs);
     runtime.RemoveSystem(*gl.renderer);
 }
-BENCHMARK(BM_RenderBusyScene)->Arg(-1)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_RenderBusyScene)
+    ->Arg(-1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace

@@ -176,7 +176,8 @@ void BM_PhysicsStepArena(benchmark::State& state) {
         steps += arena.runtime.lastFixedSteps();
     }
     // Per fixed step, not per frame.
-    state.counters["allocs_per_step"] = steps > 0 ? static_cast<double>(allocs.total()) / static_cast<double>(steps) : 0.0;
+    state.counters["allocs_per_step"] =
+        steps > 0 ? static_cast<double>(allocs.total()) / static_cast<double>(steps) : 0.0;
     state.counters["touching_pairs"] = arena.world.touchingPairCount();
     state.counters["steps_per_frame"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
 }
@@ -185,11 +186,13 @@ BENCHMARK(BM_PhysicsStepArena)->Unit(benchmark::kMicrosecond)->Repetitions(5)->R
 void BM_PhysicsStepBare(benchmark::State& state) {
     const Arena arena = MakeArena();
     engine::BareWorld world;
-    for (std::size_t i = 0; i < arena.solids.size(); ++i) world.AddStaticBox(arena.solids[i].centre, arena.solids[i].size, false);
+    for (std::size_t i = 0; i < arena.solids.size(); ++i)
+        world.AddStaticBox(arena.solids[i].centre, arena.solids[i].size, false);
     for (const Block& t : arena.tufts) world.AddStaticBox(t.centre, t.size, true);
     std::vector<int> bodies;
     std::vector<float> headings = arena.headings;
-    for (const core::Vec3& p : arena.starts) bodies.push_back(world.AddCharacter(p + core::Vec3{0, 1, 0}, 0.5f, 2.0f, 1.0f, 1.0f));
+    for (const core::Vec3& p : arena.starts)
+        bodies.push_back(world.AddCharacter(p + core::Vec3{0, 1, 0}, 0.5f, 2.0f, 1.0f, 1.0f));
     auto step = [&] {
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             world.AddForce(bodies[i], SteeringForce(headings[i], world.Velocity(bodies[i]), 1.0f));
@@ -224,7 +227,8 @@ void BM_RaycastArena(benchmark::State& state) {
     bench::AllocationTally allocs;
     for (auto _ : state) {
         engine::RaycastHit hit;
-        allocs.Measure([&] { hits += engine::Physics::Raycast(rays.origins[i], rays.directions[i], hit, 20.0f) ? 1 : 0; });
+        allocs.Measure(
+            [&] { hits += engine::Physics::Raycast(rays.origins[i], rays.directions[i], hit, 20.0f) ? 1 : 0; });
         benchmark::DoNotOptimize(hit);
         i = (i + 1) % rays.origins.size();
     }
@@ -286,7 +290,7 @@ struct BreakableScene {
     engine::Runtime runtime{clock};
     engine::PhysicsWorld world{runtime};
     std::vector<Breakable> props;
-    int joined = 0;      // bodies in the physics scene during the last break
+    int joined = 0;       // bodies in the physics scene during the last break
     float travel = 0.0f;  // how far its pieces flew, on average (m)
 
     BreakableScene() {
@@ -305,8 +309,8 @@ struct BreakableScene {
             for (int i = 0; i < kBreakables; ++i) {
                 Breakable& b = props[static_cast<std::size_t>(i)];
                 engine::GameObject& root = s.CreateObject("Prop");
-                root.transform().SetPosition({-12.0f + 8.0f * static_cast<float>(i % 4), 1.0f,
-                                              -12.0f + 8.0f * static_cast<float>(i / 4)});
+                root.transform().SetPosition(
+                    {-12.0f + 8.0f * static_cast<float>(i % 4), 1.0f, -12.0f + 8.0f * static_cast<float>(i / 4)});
                 b.main = &root.AddComponent<engine::BoxCollider>();
                 b.main->SetSize({1.2f, 2.0f, 1.2f});
                 b.cut = &s.CreateObject("Cut", &root);
@@ -335,12 +339,14 @@ struct BreakableScene {
         const core::Vec3 hit = b.main->transform().position() + core::Vec3{0.6f, 0.0f, 0.0f};
         b.main->SetEnabled(false);
         b.cut->SetActive(true);
-        for (engine::Rigidbody* body : b.bodies) body->AddExplosionForce(600.0f, hit, 3.0f, 0.0f, engine::ForceMode::Force);
+        for (engine::Rigidbody* body : b.bodies)
+            body->AddExplosionForce(600.0f, hit, 3.0f, 0.0f, engine::ForceMode::Force);
         for (int i = 0; i < kStepsPerBreak; ++i) Frame();
         joined = world.bodyCount();
         travel = 0.0f;
         for (std::size_t k = 0; k < b.bodies.size(); ++k) {
-            travel += (b.bodies[k]->transform().localPosition() - b.starts[k]).Length() / static_cast<float>(b.bodies.size());
+            travel +=
+                (b.bodies[k]->transform().localPosition() - b.starts[k]).Length() / static_cast<float>(b.bodies.size());
         }
         for (engine::MeshCollider* c : b.colliders) c->SetEnabled(false);
         Frame();

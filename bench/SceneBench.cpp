@@ -33,8 +33,7 @@ public:
     core::Vec3 _Offset{};
     std::shared_ptr<engine::Material> _Material;
     std::shared_ptr<engine::Mesh> _Mesh;
-    template <class V>
-    static void Fields(V& v) {
+    template <class V> static void Fields(V& v) {
         v("_Code", &Prop::_Code);
         v("_Points", &Prop::_Points);
         v("_Tint", &Prop::_Tint);
@@ -52,8 +51,7 @@ public:
     std::vector<engine::GameObject*> _Parts;
     std::vector<float> _Weights;
     std::string _Label;
-    template <class V>
-    static void Fields(V& v) {
+    template <class V> static void Fields(V& v) {
         v("_Model", &Wiring::_Model);
         v("_Pivot", &Wiring::_Pivot);
         v("_Prop", &Wiring::_Prop);
@@ -79,18 +77,23 @@ struct TempAssets {
     }
 };
 
-const char* kProp = R"({"type": "Prop", "_Code": 3, "_Points": 25.5, "_Tint": [0.8, 0.7, 0.2, 1], "_Offset": [0, 0.5, 0],
+const char* kProp =
+    R"({"type": "Prop", "_Code": 3, "_Points": 25.5, "_Tint": [0.8, 0.7, 0.2, 1], "_Offset": [0, 0.5, 0],
                         "_Material": "materials/Wood.json", "_Mesh": {"primitive": "box", "size": [1, 2, 1]}})";
 
 void WriteCommon(const TempAssets& a) {
     a.Write("materials/Wood.json", R"({"color": [0.6, 0.4, 0.2], "floats": {"_Glossiness": 0.2}})");
     // A 5-object template: root with wiring into its own parts, four parts with a prop each.
-    std::string t = R"({"name": "Crate", "tag": "2", "components": [{"type": "Wiring", "_Model": "Body", "_Pivot": "Body/Lid",
+    std::string t =
+        R"({"name": "Crate", "tag": "2", "components": [{"type": "Wiring", "_Model": "Body", "_Pivot": "Body/Lid",
         "_Prop": "Body", "_Parts": ["Body", "Body/Lid", "Side", "Back"], "_Weights": [1, 2, 3, 4], "_Label": "crate"}],
         "children": [
-          {"name": "Body", "components": [)" + std::string(kProp) + R"(], "children": [{"name": "Lid", "components": [)" + kProp + R"(]}]},
-          {"name": "Side", "components": [)" + kProp + R"(]},
-          {"name": "Back", "components": [)" + kProp + R"(]}]})";
+          {"name": "Body", "components": [)" +
+        std::string(kProp) + R"(], "children": [{"name": "Lid", "components": [)" + kProp + R"(]}]},
+          {"name": "Side", "components": [)" +
+        kProp + R"(]},
+          {"name": "Back", "components": [)" +
+        kProp + R"(]}]})";
     a.Write("templates/Crate.json", t);
 }
 
@@ -101,13 +104,15 @@ std::filesystem::path WriteLevel(const TempAssets& a) {
     for (int g = 0; g < 100; ++g) {
         if (g > 0) objects += ",\n";
         objects += R"({"name": "Group )" + std::to_string(g) + R"(", "transform": {"position": [)" + std::to_string(g) +
-                   R"(, 0, 0]}, "components": [)" + kProp + R"(, {"type": "Wiring", "_Model": "Group )" + std::to_string(g) +
-                   R"(/Item[0]", "_Parts": ["Group )" + std::to_string(g) + R"(/Item[1]", "Group )" + std::to_string(g) +
-                   R"(/Item[2]"]}], "children": [)";
+                   R"(, 0, 0]}, "components": [)" + kProp + R"(, {"type": "Wiring", "_Model": "Group )" +
+                   std::to_string(g) + R"(/Item[0]", "_Parts": ["Group )" + std::to_string(g) +
+                   R"(/Item[1]", "Group )" + std::to_string(g) + R"(/Item[2]"]}], "children": [)";
         for (int i = 0; i < 9; ++i) {
             if (i > 0) objects += ", ";
-            objects += R"({"name": "Item", "transform": {"position": [0, 1, )" + std::to_string(i) + R"(], "rotation": [0, 45, 0]},
-                          "components": [)" + kProp + "]}";
+            objects += R"({"name": "Item", "transform": {"position": [0, 1, )" + std::to_string(i) +
+                       R"(], "rotation": [0, 45, 0]},
+                          "components": [)" +
+                       kProp + "]}";
         }
         objects += "]}";
     }
@@ -159,15 +164,20 @@ void BM_Instantiate(benchmark::State& state) {
     for (int i = 0; i < 4; ++i) {
         if (i > 0) parts += ", ";
         parts += R"({"name": "Part", "components": [)" + std::string(kProp) + R"(], "children": [)";
-        for (int k = 0; k < 3; ++k) parts += std::string(k ? ", " : "") + R"({"name": "Bit", "components": [)" + kProp + "]}";
+        for (int k = 0; k < 3; ++k)
+            parts += std::string(k ? ", " : "") + R"({"name": "Bit", "components": [)" + kProp + "]}";
         parts += "]}";
     }
-    parts += R"(, {"name": "Extra", "components": [)" + std::string(kProp) + R"(]}, {"name": "Extra2", "components": [)" + kProp +
-             R"(]}, {"name": "Extra3", "components": [)" + kProp + "]}";
-    assets.Write("templates/Big.json", R"({"name": "Big", "components": [{"type": "Wiring", "_Model": "Part[0]", "_Pivot": "Part[1]/Bit[2]",
+    parts += R"(, {"name": "Extra", "components": [)" + std::string(kProp) +
+             R"(]}, {"name": "Extra2", "components": [)" + kProp + R"(]}, {"name": "Extra3", "components": [)" + kProp +
+             "]}";
+    assets.Write("templates/Big.json",
+                 R"({"name": "Big", "components": [{"type": "Wiring", "_Model": "Part[0]", "_Pivot": "Part[1]/Bit[2]",
         "_Prop": "Part[2]", "_Parts": ["Part[0]", "Part[1]", "Part[2]", "Part[3]", "Extra"], "_Weights": [1, 2], "_Label": "big"}],
-        "children": [)" + parts + "]}");
-    std::string level = R"({"objects": [{"name": "Holder", "components": [{"type": "Wiring", "_Model": {"template": "templates/Big"}}]})";
+        "children": [)" +
+                     parts + "]}");
+    std::string level =
+        R"({"objects": [{"name": "Holder", "components": [{"type": "Wiring", "_Model": {"template": "templates/Big"}}]})";
     for (int i = 0; i < 499; ++i) level += R"(, {"name": "Filler", "components": [)" + std::string(kProp) + "]}";
     assets.Write("scenes/Level.json", level + "]}");
 

@@ -15,14 +15,14 @@ namespace {
 constexpr int kFrames = 512;  // the device buffer SdlSound asks for
 constexpr double kBufferSeconds = static_cast<double>(kFrames) / platform::SdlSound::kSampleRate;
 
-constexpr core::SoundCue kEight[] = {core::SoundCue::PlayerDeath, core::SoundCue::Win,     core::SoundCue::Loss,
-                                     core::SoundCue::Kill,        core::SoundCue::Prop,    core::SoundCue::LevelUp,
+constexpr core::SoundCue kEight[] = {core::SoundCue::PlayerDeath, core::SoundCue::Win,  core::SoundCue::Loss,
+                                     core::SoundCue::Kill,        core::SoundCue::Prop, core::SoundCue::LevelUp,
                                      core::SoundCue::Pedestrian,  core::SoundCue::Grass};
 
 void ReportCounters(benchmark::State& state, std::uint64_t allocations) {
     // Time per buffer over the buffer's real-time length, in percent.
-    state.counters["core_pct"] =
-        benchmark::Counter(kBufferSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["core_pct"] = benchmark::Counter(
+        kBufferSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_callback"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 

@@ -12,7 +12,8 @@ namespace {
 
 using TempDir = core::TempFolder;
 
-const char* const kKeys[] = {"level", "lvlLoop", "theme", "themeLoop", "scene", "sceneLoop", "score", "ui", "camAngle", "vibr"};
+const char* const kKeys[] = {"level",     "lvlLoop", "theme", "themeLoop", "scene",
+                             "sceneLoop", "score",   "ui",    "camAngle",  "vibr"};
 
 void BM_StoreRead(benchmark::State& state) {
     TempDir dir;

@@ -27,13 +27,13 @@ constexpr float kDistanceBias = 4.0f;      // world units added to a distance be
 constexpr float kThreatKeepOut = 6.0f;     // targets this close to a stronger character are shunned
 constexpr float kThreatFleeRadius = 8.0f;  // stronger characters this close push the player away
 constexpr float kFleeStrength = 2.5f;
-constexpr float kWallMargin = 20.0f;       // the arena's walls stand at +-24.5
-constexpr double kHeadwayWindow = 0.6;     // seconds over which the player must move...
-constexpr float kHeadwayDistance = 0.5f;   // ...this far, or it gives up on its target
+constexpr float kWallMargin = 20.0f;      // the arena's walls stand at +-24.5
+constexpr double kHeadwayWindow = 0.6;    // seconds over which the player must move...
+constexpr float kHeadwayDistance = 0.5f;  // ...this far, or it gives up on its target
 constexpr double kAvoidSeconds = 4.0;
 constexpr double kDetourSeconds = 0.5;
 constexpr int kRaysPerPlan = 4;
-constexpr float kBodyHeight = 1.0f;        // rays run at the height of a character's middle
+constexpr float kBodyHeight = 1.0f;  // rays run at the height of a character's middle
 
 using Rules = CodeRules;
 
@@ -108,7 +108,8 @@ core::Vec2 Autopilot::Anchor() const {
     // would press it). The first free one of a few spots.
     const float w = static_cast<float>(engine::Screen::width());
     const float h = static_cast<float>(engine::Screen::height());
-    const core::Vec2 spots[] = {{0.5f * w, 0.3f * h}, {0.5f * w, 0.45f * h}, {0.3f * w, 0.3f * h}, {0.7f * w, 0.3f * h}};
+    const core::Vec2 spots[] = {
+        {0.5f * w, 0.3f * h}, {0.5f * w, 0.45f * h}, {0.3f * w, 0.3f * h}, {0.7f * w, 0.3f * h}};
     for (const core::Vec2 s : spots) {
         if (engine::Canvas::RaycastTop(s) == nullptr) return s;
     }
@@ -246,7 +247,8 @@ void Autopilot::SeekHeading(CharacterController& player, float& angle) {
     }
     if (roster != nullptr) {
         for (CharacterController* c : roster->enemiesAlive()) {
-            if (c != &player && !c->_Dead && c->_Level < level) consider(c, c->transform().position(), Rules::_enemyValue);
+            if (c != &player && !c->_Dead && c->_Level < level)
+                consider(c, c->transform().position(), Rules::_enemyValue);
         }
     }
 
@@ -254,8 +256,8 @@ void Autopilot::SeekHeading(CharacterController& player, float& angle) {
     const void* chosen = nullptr;
     if (!candidates_.empty()) {
         const std::size_t top = std::min<std::size_t>(kRaysPerPlan, candidates_.size());
-        std::partial_sort(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(top), candidates_.end(),
-                          [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+        std::partial_sort(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(top),
+                          candidates_.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
         const Candidate* pick = &candidates_.front();
         for (std::size_t i = 0; i < top; ++i) {
             if (!PathBlocked(player, at, candidates_[i].position)) {

@@ -105,9 +105,9 @@ private:
     const void* target_ = nullptr;
     const void* avoided_ = nullptr;  ///< a target given up on, until `avoidUntil_`
     double avoidUntil_ = 0.0;
-    core::Vec3 progressFrom_{};     ///< where the player was when headway was last measured
+    core::Vec3 progressFrom_{};  ///< where the player was when headway was last measured
     double progressSince_ = 0.0;
-    double detourUntil_ = 0.0;      ///< steering sideways round an obstacle until then
+    double detourUntil_ = 0.0;  ///< steering sideways round an obstacle until then
     float detourAngle_ = 0.0f;
     struct Candidate {
         const void* id;

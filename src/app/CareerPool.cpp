@@ -64,14 +64,16 @@ CareerPool::CareerPool(SimOptions options, int players, int jobs, std::ostream& 
         return;
     }
     if (!options_.record.empty()) {
-        throw SimOptionError("--record records one career: leave out --players, and record career i alone with --seed S+i");
+        throw SimOptionError(
+            "--record records one career: leave out --players, and record career i alone with --seed S+i");
     }
     // What the first career would find wrong, every career would: say it before anything runs.
     { Simulator check(CareerOptions(0), std::cerr); }
     if (!options_.trace.empty()) {
         trace_ = std::fopen(options_.trace.c_str(), "wb");
         if (trace_ == nullptr) {
-            throw SimOptionError("cannot write the trace file '" + options_.trace.string() + "': " + std::strerror(errno));
+            throw SimOptionError("cannot write the trace file '" + options_.trace.string() +
+                                 "': " + std::strerror(errno));
         }
     }
     workDir_ = MakeWorkDir();
@@ -192,7 +194,8 @@ void CareerPool::Collect(int index, int waitStatus) {
     long long frames = 0;
     std::FILE* f = std::fopen(FileOf(index, "totals").c_str(), "rb");
     if (f != nullptr) {
-        if (std::fscanf(f, "%d %d %d %d %lld %la", &t.rounds, &t.wins, &t.timeouts, &t.destroyed, &frames, &t.gameSeconds) != 6) {
+        if (std::fscanf(f, "%d %d %d %d %lld %la", &t.rounds, &t.wins, &t.timeouts, &t.destroyed, &frames,
+                        &t.gameSeconds) != 6) {
             t = SimSummary{};
         }
         std::fclose(f);

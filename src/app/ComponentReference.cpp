@@ -94,8 +94,10 @@ std::string Value(const FieldType& type, const void* field) {
 std::string Cell(std::string text) {
     std::string out;
     for (const char c : text) {
-        if (c == '|') out += "\\|";
-        else out += c;
+        if (c == '|')
+            out += "\\|";
+        else
+            out += c;
     }
     return out;
 }
@@ -106,9 +108,10 @@ std::string ComponentReference::Markdown() {
     RegisterGameComponents();
     std::string out;
     out += "## Component reference\n\n";
-    out += "Every class a scene file can name in `type`, by name. A field that a file leaves out keeps its\n"
-           "default; \"none\" is a reference or asset not set. Operations are what a call (`\"operation\"`)\n"
-           "can bind.\n";
+    out +=
+        "Every class a scene file can name in `type`, by name. A field that a file leaves out keeps its\n"
+        "default; \"none\" is a reference or asset not set. Operations are what a call (`\"operation\"`)\n"
+        "can bind.\n";
     for (const engine::ComponentClass* cls : engine::ComponentRegistry::All()) {
         out += "\n### " + cls->name + "\n\n";
         if (!cls->type->operations.empty()) {
@@ -128,7 +131,8 @@ std::string ComponentReference::Markdown() {
         const std::unique_ptr<engine::Component> sample = cls->create();
         out += "| field | type | default |\n|---|---|---|\n";
         for (const engine::FieldInfo& f : cls->fields) {
-            out += "| `" + f.name + "` | " + Cell(f.type->name) + " | " + Cell(Value(*f.type, f.address(*sample))) + " |\n";
+            out += "| `" + f.name + "` | " + Cell(f.type->name) + " | " + Cell(Value(*f.type, f.address(*sample))) +
+                   " |\n";
         }
     }
     return out;

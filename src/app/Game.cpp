@@ -48,7 +48,7 @@ Game::Game(core::RealTimeClock& clock, const GameOptions& options) : runtime_(cl
 
 Game::~Game() {
     runtime_.RemoveSystem(sceneLoadReport_);  // the teardown's empty scene is no load of the game's
-    scenes_.reset();  // unloads the scene while its templates and services still exist
+    scenes_.reset();                          // unloads the scene while its templates and services still exist
     services_.reset();
     presentation_.reset();
     physics_.reset();

@@ -18,34 +18,34 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/EngineComponents.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/scene/EngineComponents.h"
+#include "engine/ui/Toggle.h"
 #include "hud/Confettist.h"
 #include "hud/CriticalCountdown.h"
 #include "hud/Dollar.h"
+#include "hud/FinalLeaderBoard.h"
 #include "hud/GradientBackground.h"
+#include "hud/InfoScript.h"
 #include "hud/KillsCounter.h"
+#include "hud/Label.h"
+#include "hud/LeaderBoard.h"
+#include "hud/LevelCounter.h"
 #include "hud/MoneyFxCanvas.h"
 #include "hud/ParticlesLooper.h"
 #include "hud/PraiseCues.h"
+#include "hud/ProgressBar.h"
 #include "hud/Score.h"
 #include "hud/ShowTogether.h"
 #include "hud/SkyController.h"
-#include "hud/LevelCounter.h"
-#include "hud/ProgressBar.h"
-#include "hud/FinalLeaderBoard.h"
-#include "hud/Label.h"
-#include "hud/LeaderBoard.h"
-#include "hud/InfoScript.h"
 #include "hud/TextPopperCanvas.h"
 #include "hud/TextPopperWorldCanvas.h"
 #include "round/CameraController.h"
-#include "engine/ui/Toggle.h"
 #include "round/DebugMenuWindow.h"
-#include "round/GameManager.h"
 #include "round/FocusPause.h"
+#include "round/GameManager.h"
 #include "round/KeyShortcuts.h"
 #include "round/Preferences.h"
 #include "round/Timer.h"
@@ -65,23 +65,21 @@
 #include "world/TextureMover.h"
 #include "world/TouchOverColliderController.h"
 
-template <>
-struct engine::EnumNames<arena::CriticalAnimationType> {
+template <> struct engine::EnumNames<arena::CriticalAnimationType> {
     static constexpr engine::EnumName<arena::CriticalAnimationType> entries[] = {
         {"Pulsate", arena::CriticalAnimationType::Pulsate},
         {"BlinkSoft", arena::CriticalAnimationType::BlinkSoft},
         {"BlinkHard", arena::CriticalAnimationType::BlinkHard}};
 };
 
-template <>
-struct engine::EnumNames<arena::IntroAnimationType> {
+template <> struct engine::EnumNames<arena::IntroAnimationType> {
     static constexpr engine::EnumName<arena::IntroAnimationType> entries[] = {
         {"FadeInWithPump", arena::IntroAnimationType::FadeInWithPump}};
 };
 
-template <>
-struct engine::EnumNames<arena::Score::AnimationType> {
-    static constexpr engine::EnumName<arena::Score::AnimationType> entries[] = {{"Pump", arena::Score::AnimationType::Pump}};
+template <> struct engine::EnumNames<arena::Score::AnimationType> {
+    static constexpr engine::EnumName<arena::Score::AnimationType> entries[] = {
+        {"Pump", arena::Score::AnimationType::Pump}};
 };
 
 namespace arena {

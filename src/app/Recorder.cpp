@@ -83,7 +83,12 @@ void Recorder::EndFrame() {
     if (!inputs_.empty()) {
         line_.BeginArray("in");
         for (const engine::InputEvent& e : inputs_) {
-            line_.BeginArray({}).Text({}, InputEventName(e.type)).Int({}, e.id).Exact({}, e.position.x).Exact({}, e.position.y).EndArray();
+            line_.BeginArray({})
+                .Text({}, InputEventName(e.type))
+                .Int({}, e.id)
+                .Exact({}, e.position.x)
+                .Exact({}, e.position.y)
+                .EndArray();
         }
         line_.EndArray();
     }

@@ -18,7 +18,7 @@ constexpr std::pair<engine::InputEventType, std::string_view> kInputNames[] = {
     {engine::InputEventType::TouchUp, "up"},          {engine::InputEventType::TouchCancel, "cancel"},
     {engine::InputEventType::MouseDown, "mouseDown"}, {engine::InputEventType::MouseUp, "mouseUp"},
     {engine::InputEventType::MouseMove, "mouseMove"}, {engine::InputEventType::Stick, "stick"},
-    {engine::InputEventType::ButtonPress, "button"}, {engine::InputEventType::Focus, "focus"},
+    {engine::InputEventType::ButtonPress, "button"},  {engine::InputEventType::Focus, "focus"},
 };
 
 // Reads one line's fields, turning every mismatch into "FILE: PLACE: field 'x': what".
@@ -40,7 +40,9 @@ public:
         if (!v.is_string()) Fail(field, "expected a text, got " + v.dump());
         return v.get<std::string>();
     }
-    long long Whole(std::string_view field, long long min, long long max) const { return Whole(field, Get(field), min, max); }
+    long long Whole(std::string_view field, long long min, long long max) const {
+        return Whole(field, Get(field), min, max);
+    }
     long long Whole(std::string_view field, const nlohmann::json& v, long long min, long long max) const {
         if (!v.is_number_integer()) Fail(field, "expected a whole number, got " + v.dump());
         long long n = 0;
@@ -87,10 +89,12 @@ std::vector<engine::InputEvent> ReadInputs(const LineReader& r) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string field = "in[" + std::to_string(i) + "]";
         const nlohmann::json& e = list[i];
-        if (!e.is_array() || e.size() != 4 || !e[0].is_string()) r.Fail(field, "expected [type, id, x, y], got " + e.dump());
+        if (!e.is_array() || e.size() != 4 || !e[0].is_string())
+            r.Fail(field, "expected [type, id, x, y], got " + e.dump());
         const auto type = InputEventFromName(e[0].get<std::string>());
         if (!type) r.Fail(field, "unknown input type " + e[0].dump());
-        out.push_back({*type, static_cast<int>(r.Whole(field, e[1], -1000000, 1000000)),
+        out.push_back({*type,
+                       static_cast<int>(r.Whole(field, e[1], -1000000, 1000000)),
                        {static_cast<float>(r.Real(field, e[2])), static_cast<float>(r.Real(field, e[3]))}});
     }
     return out;
@@ -156,12 +160,14 @@ Recording Recording::Load(const std::filesystem::path& file) {
         const long long format = r.Whole("format", 0, 1 << 30);
         rec.version = r.Text("version");
         if (format != kFormat || rec.version != kVersion) {
-            throw RecordingError(name + ": header: recorded by arena " + rec.version + " (format " + std::to_string(format) +
-                                 "); this is arena " + std::string(kVersion) + " (format " + std::to_string(kFormat) +
+            throw RecordingError(name + ": header: recorded by arena " + rec.version + " (format " +
+                                 std::to_string(format) + "); this is arena " + std::string(kVersion) + " (format " +
+                                 std::to_string(kFormat) +
                                  "), and a round replays exactly only on the version that recorded it");
         }
         rec.mode = r.Text("mode");
-        if (rec.mode != "window" && rec.mode != "sim") r.Fail("mode", "expected \"window\" or \"sim\", got \"" + rec.mode + "\"");
+        if (rec.mode != "window" && rec.mode != "sim")
+            r.Fail("mode", "expected \"window\" or \"sim\", got \"" + rec.mode + "\"");
         const nlohmann::json& seed = r.Get("seed");
         if (!seed.is_number_unsigned() && !(seed.is_number_integer() && seed.get<long long>() >= 0)) {
             r.Fail("seed", "expected a whole number from 0, got " + seed.dump());
@@ -184,20 +190,23 @@ Recording Recording::Load(const std::filesystem::path& file) {
         ++lineNumber;
         if (line.empty()) continue;
         const int frame = static_cast<int>(rec.frames.size());
-        const std::string where = name + ": line " + std::to_string(lineNumber) + " (frame " + std::to_string(frame) + "): ";
+        const std::string where =
+            name + ": line " + std::to_string(lineNumber) + " (frame " + std::to_string(frame) + "): ";
         if (ended) throw RecordingError(where + "more lines after the end line");
         const nlohmann::json v = ParseLine(where, line);
         const LineReader r(name + ": frame " + std::to_string(frame) + ": ", v);
         if (v.contains("end")) {
             const long long frames = r.Whole("frames", 0, INT32_MAX);
             if (frames != frame) {
-                r.Fail("frames", "the end line says " + std::to_string(frames) + " frames, the file holds " + std::to_string(frame));
+                r.Fail("frames", "the end line says " + std::to_string(frames) + " frames, the file holds " +
+                                     std::to_string(frame));
             }
             ended = true;
             continue;
         }
         if (r.Whole("f", 0, INT32_MAX) != frame) {
-            r.Fail("f", "expected frame " + std::to_string(frame) + ", got " + v["f"].dump() + " (a line lost or moved?)");
+            r.Fail("f",
+                   "expected frame " + std::to_string(frame) + ", got " + v["f"].dump() + " (a line lost or moved?)");
         }
         RecordedFrame f;
         f.time = r.Real("t", r.Get("t"));
@@ -213,7 +222,8 @@ Recording Recording::Load(const std::filesystem::path& file) {
     }
     if (!ended && rec.frames.empty()) throw RecordingError(name + ": truncated: no frame follows the header");
     if (!ended) {
-        throw RecordingError(name + ": truncated after frame " + std::to_string(static_cast<int>(rec.frames.size()) - 1) +
+        throw RecordingError(name + ": truncated after frame " +
+                             std::to_string(static_cast<int>(rec.frames.size()) - 1) +
                              ": the end line is missing (the recording was cut off)");
     }
     if (rec.frames.empty()) throw RecordingError(name + ": holds no frames");

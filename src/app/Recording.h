@@ -27,23 +27,23 @@ namespace arena {
 /// Times and positions are written in their shortest exact form, so a replay feeds the game
 /// the very same values. See docs/simulator.md.
 struct RecordedFrame {
-    double time = 0.0;                              ///< the real-time clock at the frame, seconds
-    std::optional<std::pair<int, int>> screen;      ///< a new screen size in pixels, from this frame on
-    std::vector<engine::InputEvent> inputs;         ///< delivered at this frame's input snapshot
+    double time = 0.0;                                ///< the real-time clock at the frame, seconds
+    std::optional<std::pair<int, int>> screen;        ///< a new screen size in pixels, from this frame on
+    std::vector<engine::InputEvent> inputs;           ///< delivered at this frame's input snapshot
     nlohmann::json events = nlohmann::json::array();  ///< the gameplay events of the frame, in order
-    std::string check;                              ///< StateCheck() after the frame
+    std::string check;                                ///< StateCheck() after the frame
 };
 
 struct Recording {
     static constexpr int kFormat = 1;
 
-    std::string mode;      ///< "window" or "sim": what made it
-    std::string version;   ///< the game's version that made it
+    std::string mode;     ///< "window" or "sim": what made it
+    std::string version;  ///< the game's version that made it
     std::uint64_t seed = 1;
     int screenWidth = 1080;
     int screenHeight = 1920;
-    int scene = 0;         ///< build index of the first scene
-    std::vector<std::pair<std::string, int>> store;  ///< the stored settings at the start
+    int scene = 0;                                      ///< build index of the first scene
+    std::vector<std::pair<std::string, int>> store;     ///< the stored settings at the start
     nlohmann::json options = nlohmann::json::object();  ///< what the run was asked (for people)
     std::vector<RecordedFrame> frames;
 

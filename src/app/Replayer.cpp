@@ -21,7 +21,8 @@ std::filesystem::path MakeTempStore() {
     if (ec) base = "/tmp";
     std::string pattern = (base / "arena-replay-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        throw RecordingError("cannot make a temporary data directory in '" + base.string() + "': " + std::strerror(errno));
+        throw RecordingError("cannot make a temporary data directory in '" + base.string() +
+                             "': " + std::strerror(errno));
     }
     return pattern;
 }
@@ -103,13 +104,14 @@ void Replayer::Compare(const RecordedFrame& frame) {
         std::size_t i = 0;
         while (i < n && replayed[i] == frame.events[i]) ++i;
         if (i < n) {
-            difference_ = "event " + std::to_string(i + 1) + ": recorded " + Shown(frame.events[i]) + ", replayed " + Shown(replayed[i]);
+            difference_ = "event " + std::to_string(i + 1) + ": recorded " + Shown(frame.events[i]) + ", replayed " +
+                          Shown(replayed[i]);
         } else if (i < frame.events.size()) {
-            difference_ = "recorded " + std::to_string(frame.events.size()) + " events, replayed " + std::to_string(replayed.size()) +
-                          "; missing " + Shown(frame.events[i]);
+            difference_ = "recorded " + std::to_string(frame.events.size()) + " events, replayed " +
+                          std::to_string(replayed.size()) + "; missing " + Shown(frame.events[i]);
         } else {
-            difference_ = "recorded " + std::to_string(frame.events.size()) + " events, replayed " + std::to_string(replayed.size()) +
-                          "; extra " + Shown(replayed[i]);
+            difference_ = "recorded " + std::to_string(frame.events.size()) + " events, replayed " +
+                          std::to_string(replayed.size()) + "; extra " + Shown(replayed[i]);
         }
         return;
     }
@@ -117,8 +119,8 @@ void Replayer::Compare(const RecordedFrame& frame) {
     FormatCheck(StateCheck(), check);
     if (frame.check != check) {
         divergedAt_ = next_;
-        difference_ = "the characters' positions, levels or points differ (check recorded " + frame.check + ", replayed " +
-                      check + ")";
+        difference_ = "the characters' positions, levels or points differ (check recorded " + frame.check +
+                      ", replayed " + check + ")";
     }
 }
 

@@ -67,7 +67,7 @@ private:
     core::ManualClock clock_;
     std::unique_ptr<Game> game_;
     bool listening_ = false;
-    int next_ = 0;  // the frame Step plays next
+    int next_ = 0;                // the frame Step plays next
     std::pair<int, int> screen_;  // the recorded screen size of the frame being played
     const std::vector<engine::InputEvent>* pendingInputs_ = nullptr;
     std::string events_;  // the replayed frame's events, as Recorder writes them

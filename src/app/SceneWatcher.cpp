@@ -64,8 +64,8 @@ std::vector<SceneWatcher::Seen> SceneWatcher::Look() const {
     for (const char* folder : kSharedFolders) {
         const std::filesystem::path dir = game_.assets() / folder;
         if (!std::filesystem::is_directory(dir, ec)) continue;
-        for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
             if (it->is_regular_file(ec)) add(it->path());
         }
     }

@@ -46,9 +46,9 @@ private:
     Game& game_;
     Show show_;
     int calls_ = 0;
-    int buildIndex_ = -1;       // the scene the last look was of
-    std::vector<Seen> loaded_;  // the files as the current scene was loaded (or last refused)
-    std::vector<Seen> changed_; // a change seen at the last look, waiting to settle
+    int buildIndex_ = -1;        // the scene the last look was of
+    std::vector<Seen> loaded_;   // the files as the current scene was loaded (or last refused)
+    std::vector<Seen> changed_;  // a change seen at the last look, waiting to settle
     bool waiting_ = false;
 };
 

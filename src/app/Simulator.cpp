@@ -56,7 +56,8 @@ void CheckDataDirectory(const std::filesystem::path& dir) {
     const std::filesystem::path probe = dir / (".arena-sim-probe-" + std::to_string(::getpid()));
     std::FILE* f = std::fopen(probe.c_str(), "wb");
     if (f == nullptr) {
-        throw SimOptionError("the data directory " + Quoted(dir) + " is not writable: " + std::error_code(errno, std::generic_category()).message());
+        throw SimOptionError("the data directory " + Quoted(dir) +
+                             " is not writable: " + std::error_code(errno, std::generic_category()).message());
     }
     std::fclose(f);
     std::filesystem::remove(probe, ec);
@@ -133,9 +134,7 @@ struct Simulator::Round {
 class Simulator::SceneWatch final : public engine::RuntimeSystem {
 public:
     explicit SceneWatch(Simulator& simulator) : simulator_(simulator) {}
-    void OnSceneLoaded(engine::Scene&) override {
-        simulator_.BeginRound();
-    }
+    void OnSceneLoaded(engine::Scene&) override { simulator_.BeginRound(); }
 
 private:
     Simulator& simulator_;
@@ -153,7 +152,8 @@ struct Simulator::Session {
 Simulator::Simulator(SimOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
     if (options_.rounds < 1) throw SimOptionError("--rounds must be at least 1");
     if (!(options_.fps > 0.0) || !std::isfinite(options_.fps)) throw SimOptionError("--fps must be a positive number");
-    if (options_.screenWidth < 1 || options_.screenHeight < 1) throw SimOptionError("--screen must be WIDTHxHEIGHT in pixels");
+    if (options_.screenWidth < 1 || options_.screenHeight < 1)
+        throw SimOptionError("--screen must be WIDTHxHEIGHT in pixels");
     if (options_.maxFrames < 1) throw SimOptionError("--max-frames must be at least 1");
 
     std::filesystem::path assets;
@@ -180,8 +180,8 @@ Simulator::Simulator(SimOptions options, std::ostream& out) : options_(std::move
         // The recorder writes it once the game exists; find out now that it can be written.
         std::FILE* f = std::fopen(options_.record.c_str(), "wb");
         if (f == nullptr) {
-            throw SimOptionError("the recording " + Quoted(options_.record) + " cannot be written: " +
-                                 std::error_code(errno, std::generic_category()).message());
+            throw SimOptionError("the recording " + Quoted(options_.record) +
+                                 " cannot be written: " + std::error_code(errno, std::generic_category()).message());
         }
         std::fclose(f);
     }
@@ -262,7 +262,8 @@ int Simulator::Run() {
             .Int("maxFrames", options_.maxFrames);
         std::string optionsJson = asked.End();
         optionsJson.pop_back();
-        recorder = std::make_unique<Recorder>(options_.record, Recorder::Start{"sim", options_.seed, *options_.scene, optionsJson});
+        recorder = std::make_unique<Recorder>(options_.record,
+                                              Recorder::Start{"sim", options_.seed, *options_.scene, optionsJson});
         recorder->SetSource(&s.input);
         s.game->SetInputSource(&recorder->input());
     }
@@ -359,7 +360,8 @@ void Simulator::PlanInput() {
     engine::ScriptedInput& input = session_->input;
     const int next = r.frames + 1;  // the frame about to run
 
-    if (r.introShownAt >= 0 && !r.tapQueued && next >= r.introShownAt + kTapDelayFrames && gm->_IntroScreen != nullptr) {
+    if (r.introShownAt >= 0 && !r.tapQueued && next >= r.introShownAt + kTapDelayFrames &&
+        gm->_IntroScreen != nullptr) {
         session_->game->presentation().ui().FitCanvases();  // the layout is read here, not drawn
         input.Tap(kTapFinger, ScreenCentre(*gm->_IntroScreen));
         r.tapQueued = true;
@@ -453,12 +455,9 @@ void Simulator::PrintRound(bool aborted) {
     Round& r = *round_;
     if (aborted || !r.resultsTaken) TakeResults();
     const double until = r.endCode >= 0 ? r.endTime : engine::Time::timeAsDouble();
-    line_.Begin()
-        .Text("type", "round");
+    line_.Begin().Text("type", "round");
     if (options_.player >= 0) line_.Int("player", options_.player);
-    line_.Int("round", r.number)
-        .Int("buildIndex", r.buildIndex)
-        .Int("level", r.level);
+    line_.Int("round", r.number).Int("buildIndex", r.buildIndex).Int("level", r.level);
     if (r.endCode >= 0) {
         line_.Int("endCode", r.endCode);
     } else {

@@ -21,20 +21,20 @@ class TraceWriter;
 /// What `arena sim` was asked to do.
 struct SimOptions {
     int rounds = 1;
-    std::uint64_t seed = 1;         ///< seeds the runtime's shared generator (and the autopilot's own)
-    double fps = 60.0;              ///< each frame advances the real-time clock by 1 / fps seconds
-    int screenWidth = 1080;         ///< pixels; the drag strength depends on the height
+    std::uint64_t seed = 1;  ///< seeds the runtime's shared generator (and the autopilot's own)
+    double fps = 60.0;       ///< each frame advances the real-time clock by 1 / fps seconds
+    int screenWidth = 1080;  ///< pixels; the drag strength depends on the height
     int screenHeight = 1920;
     AutopilotMode autopilot = AutopilotMode::Seek;
     std::filesystem::path dataDir;  ///< empty: a new empty store in a temporary folder
     /// Build index of the first scene; by default the stored level's scene when --level is
     /// given (level / 4 modulo the build list, as won rounds move it), else 0.
     std::optional<int> scene;
-    std::optional<int> level;       ///< stored as the level before the first round
-    bool levelLoop = false;         ///< stores the level and scene loops on: every round replays one level and scene
-    std::filesystem::path trace;    ///< empty: no trace
-    std::filesystem::path record;   ///< empty: no recording (see Recording)
-    int maxFrames = 20000;          ///< per round, from its scene load to the next button
+    std::optional<int> level;      ///< stored as the level before the first round
+    bool levelLoop = false;        ///< stores the level and scene loops on: every round replays one level and scene
+    std::filesystem::path trace;   ///< empty: no trace
+    std::filesystem::path record;  ///< empty: no recording (see Recording)
+    int maxFrames = 20000;         ///< per round, from its scene load to the next button
     std::optional<std::filesystem::path> assets;
     /// >= 0: this run is that career of several (CareerPool): its round lines and trace records
     /// carry the index, and the pool prints the one summary line.

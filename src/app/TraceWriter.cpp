@@ -33,7 +33,8 @@ TraceWriter::~TraceWriter() {
 }
 
 void TraceWriter::Flush() {
-    if (std::fflush(file_) != 0 || failed_ || std::ferror(file_) != 0) throw WriteError(path_, errno != 0 ? errno : EIO);
+    if (std::fflush(file_) != 0 || failed_ || std::ferror(file_) != 0)
+        throw WriteError(path_, errno != 0 ? errno : EIO);
 }
 
 void TraceWriter::OnGameplayEvent(std::string_view kind, std::span<const engine::GameplayField> fields) {

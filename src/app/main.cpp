@@ -14,31 +14,31 @@
 #include <iterator>
 #include <optional>
 
-#include "core/Clock.h"
-#include "core/Notice.h"
-#include "engine/Runtime.h"
-#include "core/Random.h"
-#include "engine/Time.h"
-#include "engine/scene/AssetsFolder.h"
 #include "app/Autopilot.h"
-#include "app/ComponentReference.h"
 #include "app/AutopilotPlayer.h"
+#include "app/CareerPool.h"
+#include "app/ComponentReference.h"
 #include "app/Game.h"
-#include "app/OptionChecks.h"
-#include "engine/render/Presentation.h"
-#include "engine/render/Screen.h"
-#include "platform/DataDirectory.h"
-#include "platform/SdlInput.h"
-#include "platform/WindowedApp.h"
 #include "app/GameComponents.h"
+#include "app/OptionChecks.h"
 #include "app/Recorder.h"
 #include "app/Recording.h"
 #include "app/Replayer.h"
 #include "app/SceneWatcher.h"
-#include "app/CareerPool.h"
 #include "app/Simulator.h"
 #include "app/Version.h"
+#include "core/Clock.h"
+#include "core/Notice.h"
+#include "core/Random.h"
+#include "engine/Runtime.h"
+#include "engine/Time.h"
+#include "engine/render/Presentation.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/AssetsFolder.h"
 #include "engine/scene/SceneCheck.h"
+#include "platform/DataDirectory.h"
+#include "platform/SdlInput.h"
+#include "platform/WindowedApp.h"
 
 namespace {
 
@@ -58,11 +58,17 @@ struct SimCommand {
 
     CLI::App* Add(CLI::App& app) {
         CLI::App* sim = app.add_subcommand(
-            "sim", "play whole rounds headless as fast as the machine allows; one JSON object per line on standard output");
-        sim->footer("Exit status: 0 every round done, 1 the game could not go on (a scene that does not load, a trace "
-                    "or recording that cannot be written), 2 bad options, 3 a round hit --max-frames. See docs/simulator.md.");
-        sim->add_option("--rounds", options.rounds, "rounds to play")->check(arena::WholeNumber(1, arena::kIntMax))->capture_default_str();
-        sim->add_option("--seed", options.seed, "seeds the game's shared random generator")->check(arena::Seed())->capture_default_str();
+            "sim",
+            "play whole rounds headless as fast as the machine allows; one JSON object per line on standard output");
+        sim->footer(
+            "Exit status: 0 every round done, 1 the game could not go on (a scene that does not load, a trace "
+            "or recording that cannot be written), 2 bad options, 3 a round hit --max-frames. See docs/simulator.md.");
+        sim->add_option("--rounds", options.rounds, "rounds to play")
+            ->check(arena::WholeNumber(1, arena::kIntMax))
+            ->capture_default_str();
+        sim->add_option("--seed", options.seed, "seeds the game's shared random generator")
+            ->check(arena::Seed())
+            ->capture_default_str();
         sim->add_option("--fps", options.fps, "frames per second of the simulated clock")
             ->check(arena::PositiveNumber())
             ->capture_default_str();
@@ -74,27 +80,34 @@ struct SimCommand {
         sim->add_option("--autopilot", autopilot, "how the player is steered: none, wander or seek")
             ->check(CLI::Validator(
                 [](std::string& v) -> std::string {
-                    return arena::ParseAutopilotMode(v) ? std::string() : "must be none, wander or seek, not '" + v + "'";
+                    return arena::ParseAutopilotMode(v) ? std::string()
+                                                        : "must be none, wander or seek, not '" + v + "'";
                 },
                 "none|wander|seek"))
             ->capture_default_str();
-        sim->add_option("--data-dir", dataDir, "where the stored progress lives (default: a new empty store in a temporary folder)")->type_name("DIR");
+        sim->add_option("--data-dir", dataDir,
+                        "where the stored progress lives (default: a new empty store in a temporary folder)")
+            ->type_name("DIR");
         sim->add_option("--scene", scene, "build index of the first scene (default: the scene of --level, else 0)")
             ->check(arena::WholeNumber(0, arena::kIntMax));
         sim->add_option("--level", level, "store this level (0-based) before the first round")
             ->check(arena::WholeNumber(0, arena::kIntMax));
         sim->add_flag("--level-loop", options.levelLoop,
                       "store the level and scene loops on, so every round replays the same level in the same scene");
-        sim->add_option("--trace", trace, "write every gameplay event to FILE, one JSON object per line")->type_name("FILE");
-        sim->add_option("--record", record, "record the run to FILE (seed, settings, frame times, input) for arena replay")
+        sim->add_option("--trace", trace, "write every gameplay event to FILE, one JSON object per line")
+            ->type_name("FILE");
+        sim->add_option("--record", record,
+                        "record the run to FILE (seed, settings, frame times, input) for arena replay")
             ->type_name("FILE");
         sim->add_option("--max-frames", options.maxFrames, "frames a round may take before the run is aborted")
             ->check(arena::WholeNumber(1, arena::kIntMax))
             ->capture_default_str();
-        sim->add_option("--players", players, "independent careers to play, each with its own store and the seed --seed + its index")
+        sim->add_option("--players", players,
+                        "independent careers to play, each with its own store and the seed --seed + its index")
             ->check(arena::WholeNumber(1, arena::kIntMax))
             ->capture_default_str();
-        sim->add_option("--jobs", jobs, "careers played at once, each in a worker process (default: the number of cores)")
+        sim->add_option("--jobs", jobs,
+                        "careers played at once, each in a worker process (default: the number of cores)")
             ->check(arena::WholeNumber(1, 1024))
             ->capture_default_str();
         sim->fallthrough();
@@ -141,12 +154,15 @@ struct ReplayCommand {
     CLI::App* Add(CLI::App& app) {
         CLI::App* replay = app.add_subcommand(
             "replay", "play a recording of arena --record or arena sim --record back and compare it frame by frame");
-        replay->footer("Exit status: 0 every frame the same, 1 diverged (the frame and what differed on standard output), "
-                       "2 a recording that cannot be replayed (another version, cut off or edited; the frame or field on "
-                       "standard error). See docs/simulator.md.");
+        replay->footer(
+            "Exit status: 0 every frame the same, 1 diverged (the frame and what differed on standard output), "
+            "2 a recording that cannot be replayed (another version, cut off or edited; the frame or field on "
+            "standard error). See docs/simulator.md.");
         replay->add_option("file", file, "the recording")->required()->type_name("FILE");
         replay->add_flag("--window", window, "show the replay in a window at its recorded pace (Escape stops it)");
-        replay->add_option("--screenshot", screenshot, "replay --frames frames in a window, write the last one to FILE as PNG and stop")
+        replay
+            ->add_option("--screenshot", screenshot,
+                         "replay --frames frames in a window, write the last one to FILE as PNG and stop")
             ->type_name("FILE");
         replay->add_option("--frames", frames, "frames to replay before the screenshot")
             ->check(arena::WholeNumber(1, arena::kIntMax))
@@ -178,8 +194,7 @@ struct ReplayCommand {
                 if (status != 0) return 2;  // no window, or the screenshot could not be written (said on stderr)
             } else {
                 replay.Start();
-                while (replay.Step()) {
-                }
+                while (replay.Step()) {}
             }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "arena replay: %s\n", e.what());
@@ -231,11 +246,14 @@ struct DocsCommand {
 
     CLI::App* Add(CLI::App& app) {
         CLI::App* docs = app.add_subcommand(
-            "docs", "print the component reference of docs/scene-format.md (every component with its fields, types and "
-                    "defaults), or write or check the document's copy");
-        docs->footer("Exit status: 0 printed, written or up to date, 1 out of date, 2 bad options or a file that cannot be "
-                     "read or written.");
-        docs->add_option("--write", write, "replace the generated reference in FILE (docs/scene-format.md)")->type_name("FILE");
+            "docs",
+            "print the component reference of docs/scene-format.md (every component with its fields, types and "
+            "defaults), or write or check the document's copy");
+        docs->footer(
+            "Exit status: 0 printed, written or up to date, 1 out of date, 2 bad options or a file that cannot be "
+            "read or written.");
+        docs->add_option("--write", write, "replace the generated reference in FILE (docs/scene-format.md)")
+            ->type_name("FILE");
         docs->add_option("--check", check, "exit 1 when the reference in FILE differs from the components' field lists")
             ->type_name("FILE");
         docs->fallthrough();
@@ -284,9 +302,10 @@ struct DocsCommand {
 
 int main(int argc, char** argv) {
     CLI::App app{"arena: a 3D arena game for touch screens"};
-    app.footer("Without a sub-command the game plays in a window. Exit status: 0 when it quits, 1 when it cannot go on "
-               "(a scene that does not load, no window; the reason on standard error), 2 bad options. Each sub-command's "
-               "--help has its own options and exit statuses.");
+    app.footer(
+        "Without a sub-command the game plays in a window. Exit status: 0 when it quits, 1 when it cannot go on "
+        "(a scene that does not load, no window; the reason on standard error), 2 bad options. Each sub-command's "
+        "--help has its own options and exit statuses.");
     app.set_version_flag("--version", "arena " + std::string(arena::kVersion), "print the version and exit");
     platform::WindowOptions window;
     int frames = 1;
@@ -294,34 +313,52 @@ int main(int argc, char** argv) {
     std::string autopilot;
     std::uint64_t seed = 1;
     std::string dataDir;
-    app.add_option("--width", window.width, "window width in screen points")->check(arena::WholeNumber(160, 8192))->capture_default_str();
-    app.add_option("--height", window.height, "window height in screen points")->check(arena::WholeNumber(160, 8192))->capture_default_str();
+    app.add_option("--width", window.width, "window width in screen points")
+        ->check(arena::WholeNumber(160, 8192))
+        ->capture_default_str();
+    app.add_option("--height", window.height, "window height in screen points")
+        ->check(arena::WholeNumber(160, 8192))
+        ->capture_default_str();
     app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
     app.add_option("--fps-cap", window.fpsCap,
-                   "frames a second at most (default 0: the display's refresh rate through vsync, or as a cap where vsync is off)")
+                   "frames a second at most (default 0: the display's refresh rate through vsync, or as a cap where "
+                   "vsync is off)")
         ->check(arena::WholeNumber(0, 1000))
         ->capture_default_str();
-    app.add_option("--screenshot", screenshot, "run --frames frames on a fixed 1/60 s clock, write the last one to FILE as PNG and exit")
+    app.add_option("--screenshot", screenshot,
+                   "run --frames frames on a fixed 1/60 s clock, write the last one to FILE as PNG and exit")
         ->type_name("FILE");
-    app.add_option("--frames", frames, "frames to run before the screenshot")->check(arena::WholeNumber(1, arena::kIntMax))->capture_default_str();
-    app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek")->type_name("none|wander|seek");
-    app.add_option("--seed", seed, "seeds the game's shared random generator")->check(arena::Seed())->capture_default_str();
-    app.add_option("--data-dir", dataDir, "where the stored progress lives (default: $XDG_DATA_HOME/arena)")->type_name("DIR");
+    app.add_option("--frames", frames, "frames to run before the screenshot")
+        ->check(arena::WholeNumber(1, arena::kIntMax))
+        ->capture_default_str();
+    app.add_option("--autopilot", autopilot, "let the autopilot play: none, wander or seek")
+        ->type_name("none|wander|seek");
+    app.add_option("--seed", seed, "seeds the game's shared random generator")
+        ->check(arena::Seed())
+        ->capture_default_str();
+    app.add_option("--data-dir", dataDir, "where the stored progress lives (default: $XDG_DATA_HOME/arena)")
+        ->type_name("DIR");
     bool watch = false;
-    app.add_flag("--watch", watch, "reload the scene when its file or a template changes on disk (a broken file keeps the old scene and says why)");
+    app.add_flag("--watch", watch,
+                 "reload the scene when its file or a template changes on disk (a broken file keeps the old scene and "
+                 "says why)");
     std::string record;
-    app.add_option("--record", record, "record the rounds to FILE (seed, settings, frame times, input) for arena replay")
+    app.add_option("--record", record,
+                   "record the rounds to FILE (seed, settings, frame times, input) for arena replay")
         ->type_name("FILE");
     std::string assetsDir;
-    app.add_option("--assets", assetsDir,
-                   "the assets folder (default: $ARENA_ASSETS, else beside the binary or in its ../share/arena, else the "
-                   "source tree of a build)")
+    app.add_option(
+           "--assets", assetsDir,
+           "the assets folder (default: $ARENA_ASSETS, else beside the binary or in its ../share/arena, else the "
+           "source tree of a build)")
         ->type_name("DIR");
     std::vector<std::string> checkFiles;
     CLI::App* check = app.add_subcommand(
-        "check", "build scene and template files without running them and print every problem as FILE: /json/pointer: message");
+        "check",
+        "build scene and template files without running them and print every problem as FILE: /json/pointer: message");
     check->footer("Exit status: 0 clean, 1 problems, 2 bad options or no assets folder. See docs/level-design.md.");
-    check->add_option("files", checkFiles, "scene or template files (default: every scene of the build list)")->type_name("FILE");
+    check->add_option("files", checkFiles, "scene or template files (default: every scene of the build list)")
+        ->type_name("FILE");
     check->fallthrough();
     SimCommand simCommand;
     CLI::App* sim = simCommand.Add(app);
@@ -348,7 +385,8 @@ int main(int argc, char** argv) {
     if (*check) {
         std::filesystem::path assets;
         try {
-            assets = engine::LocateAssets(assetsDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(assetsDir));
+            assets = engine::LocateAssets(assetsDir.empty() ? std::nullopt
+                                                            : std::optional<std::filesystem::path>(assetsDir));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "arena check: %s\n", e.what());
             return 2;
@@ -366,7 +404,8 @@ int main(int argc, char** argv) {
         }
     }
     if (watch && !record.empty()) {
-        std::fprintf(stderr, "arena: --watch and --record do not go together: a reloaded file would not be in the recording\n");
+        std::fprintf(stderr,
+                     "arena: --watch and --record do not go together: a reloaded file would not be in the recording\n");
         return 2;
     }
     window.screenshotPath = screenshot;
@@ -377,7 +416,8 @@ int main(int argc, char** argv) {
     return platform::RunWindowed(window, [&](platform::WindowedApp& windowed) {
         arena::GameOptions options;
         if (!assetsDir.empty()) options.assets = assetsDir;
-        options.dataDir = platform::DataDirectory(dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir));
+        options.dataDir =
+            platform::DataDirectory(dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(dataDir));
         std::unique_ptr<arena::AutopilotPlayer> pilot;
         if (mode) pilot = std::make_unique<arena::AutopilotPlayer>(*mode, seed ^ 0x9e3779b97f4a7c15ull);
         try {

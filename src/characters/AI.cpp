@@ -33,7 +33,8 @@ void AI::Wonder() {
 
 engine::Routine AI::ChangeDirection() {
     while (true) {
-        co_await engine::WaitSeconds{core::Random::Shared().Range(_changeDirectionIntervalMin, _changeDirectionIntervalMax)};
+        co_await engine::WaitSeconds{
+            core::Random::Shared().Range(_changeDirectionIntervalMin, _changeDirectionIntervalMax)};
         _angle = static_cast<float>(core::Random::Shared().Range(-180, 180));
         if (_controller != nullptr) _controller->OnMoveContinues(_angle, _magnitude);
     }

@@ -5,10 +5,10 @@
 #include "characters/AI.h"
 #include "characters/CodeRules.h"
 #include "characters/Destructor.h"
-#include "characters/FollowingArrow.h"
-#include "characters/Nationalism.h"
 #include "characters/EnemyManager.h"
+#include "characters/FollowingArrow.h"
 #include "characters/Mover.h"
+#include "characters/Nationalism.h"
 #include "characters/Sizer.h"
 #include "core/HapticsService.h"
 #include "core/Log.h"
@@ -213,9 +213,8 @@ void CharacterController::OnCollisionEnter(const engine::Collision& collision) {
             Bounce();
             return;
         }
-        engine::GameplayEvents::Report("prop", {{"who", std::string_view(_Name)},
-                                                {"code", *code},
-                                                {"levelNeeded", LevelForCode(*code)}});
+        engine::GameplayEvents::Report(
+            "prop", {{"who", std::string_view(_Name)}, {"code", *code}, {"levelNeeded", LevelForCode(*code)}});
         PlaySound(core::SoundCue::Prop);
         prop->BreakDown(hit, other.transform().position());
         AddPoints(PointsForCode(*code));
@@ -224,7 +223,8 @@ void CharacterController::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void CharacterController::ReportBounce(const std::string& otherTag) const {
-    engine::GameplayEvents::Report("bounce", {{"who", std::string_view(_Name)}, {"otherTag", std::string_view(otherTag)}});
+    engine::GameplayEvents::Report("bounce",
+                                   {{"who", std::string_view(_Name)}, {"otherTag", std::string_view(otherTag)}});
 }
 
 void CharacterController::OnCollisionStay(const engine::Collision& collision) {
@@ -291,12 +291,13 @@ engine::Routine CharacterController::DisableAfterDelay() {
     gameObject().SetActive(false);
 }
 
-
 void CharacterController::Validate(engine::ValidationContext& check) const {
     const engine::Transform& t = gameObject().transform();
     if (t.childCount() < 2) check.Problem("a character needs its collider holder as child 0 and its model as child 1");
-    if (gameObject().GetComponentInChildren<engine::Collider>(true) == nullptr) check.Problem("a character needs a collider");
-    if (_partsRenderers.size() < 5) check.FieldProblem("_partsRenderers", "a character needs five coloured part renderers");
+    if (gameObject().GetComponentInChildren<engine::Collider>(true) == nullptr)
+        check.Problem("a character needs a collider");
+    if (_partsRenderers.size() < 5)
+        check.FieldProblem("_partsRenderers", "a character needs five coloured part renderers");
     for (const engine::Renderer* r : _partsRenderers) {
         if (r == nullptr) check.FieldProblem("_partsRenderers", "a part renderer is missing");
     }

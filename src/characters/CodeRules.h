@@ -19,7 +19,7 @@ struct CodeRules {
     static constexpr int _enemyValue = 200;         ///< points for destroying a character
     static constexpr int _wallTag = 101;
     static constexpr int _floorTag = 102;
-    static constexpr int _humanPartsTag = 104;      ///< pedestrian fragments
+    static constexpr int _humanPartsTag = 104;  ///< pedestrian fragments
 
     /// `_NLevel` and `_NValue` of code N: the level a prop of that code needs and the points
     /// it gives.

@@ -15,9 +15,9 @@ namespace arena {
 
 const std::array<const char*, EnemyManager::kNameCount>& EnemyManager::BuiltInNames() {
     static const std::array<const char*, kNameCount> names{
-        "Blaze",   "Nova",    "Pixel",  "Rocket", "Ziggy",  "Mango",  "Turbo",  "Echo",   "Frosty", "Comet",
-        "Bandit",  "Pepper",  "Shadow", "Dizzy",  "Noodle", "Sparky", "Gizmo",  "Bubbles", "Rascal", "Viper",
-        "Jelly",   "Whiskers", "Tank",  "Biscuit", "Zoom",  "Pickle", "Cosmo",  "Waffles"};
+        "Blaze",  "Nova",     "Pixel",  "Rocket",  "Ziggy",  "Mango",  "Turbo", "Echo",    "Frosty", "Comet",
+        "Bandit", "Pepper",   "Shadow", "Dizzy",   "Noodle", "Sparky", "Gizmo", "Bubbles", "Rascal", "Viper",
+        "Jelly",  "Whiskers", "Tank",   "Biscuit", "Zoom",   "Pickle", "Cosmo", "Waffles"};
     return names;
 }
 

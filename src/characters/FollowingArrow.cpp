@@ -34,7 +34,8 @@ void FollowingArrow::FindPanels() {
     auto addChildren = [&](engine::GameObject* group) {
         if (group == nullptr) return;
         for (int i = 0; i < group->transform().childCount(); ++i) {
-            if (auto* r = group->transform().GetChild(i).gameObject().GetComponent<engine::RectTransform>()) _panels.push_back(r);
+            if (auto* r = group->transform().GetChild(i).gameObject().GetComponent<engine::RectTransform>())
+                _panels.push_back(r);
         }
     };
     addChildren(gm->_KillCounterAndTimer);

@@ -31,7 +31,8 @@ public:
     /// `p`, or where it falls on a rectangle (grown by `margin`), the nearest point straight
     /// across one rectangle's edge that is clear of all of them and on the screen (`width` x
     /// `height`, less `margin`); where there is none, `p` itself.
-    static core::Vec2 KeepClear(core::Vec2 p, std::span<const ScreenRect> panels, float width, float height, float margin);
+    static core::Vec2 KeepClear(core::Vec2 p, std::span<const ScreenRect> panels, float width, float height,
+                                float margin);
 
     void Update();
     void Prepare();

@@ -20,7 +20,8 @@ void Nationalism::Awake() {
 
 void Nationalism::Prepare() {
     if (_identityGO == nullptr) return;
-    const core::Quat env = GameManager::Instance() != nullptr ? GameManager::Instance()->_EnvRotation : core::Quat::Identity();
+    const core::Quat env =
+        GameManager::Instance() != nullptr ? GameManager::Instance()->_EnvRotation : core::Quat::Identity();
     const core::Vec3 e = env.ToEuler();
     _identityGO->transform().SetLocalRotation(core::Quat::Euler(e.x, -e.y, e.z));
     if (_flagGO != nullptr) _flagGO->SetActive(false);
@@ -42,7 +43,6 @@ void Nationalism::Prepare() {
 void Nationalism::TurnOff() {
     if (_identityGO != nullptr) _identityGO->SetActive(false);
 }
-
 
 void Nationalism::Validate(engine::ValidationContext& check) const {
     const engine::Transform& t = gameObject().transform();

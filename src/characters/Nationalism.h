@@ -25,6 +25,7 @@ public:
 
     /// Scene layout rules, checked by `arena check`.
     void Validate(engine::ValidationContext& check) const;
+
 private:
     CharacterController* _characterController = nullptr;
     RandomPlayerInfo _playerInfo;

@@ -62,10 +62,10 @@ RandomPlayerInfo PlayerInfoPicker::GetRandomPlayerInfo() {
     return info;
 }
 
-
 void PlayerInfoPicker::Validate(engine::ValidationContext& check) const {
     if (countries.empty()) check.FieldProblem("countries", "the picker needs at least one flag image");
-    if (engine::Resources::LoadText("TextFiles/names") == nullptr) check.Problem("the names resource TextFiles/names is missing");
+    if (engine::Resources::LoadText("TextFiles/names") == nullptr)
+        check.Problem("the names resource TextFiles/names is missing");
 }
 
 }  // namespace arena

@@ -18,8 +18,7 @@ void Trajectory::Awake() {
 
 std::vector<core::Vec3> Trajectory::GetPositions(core::Vec3 startPosition, core::Vec3 direction, float force,
                                                  float maxForce) {
-    const float floorTop =
-        _floor != nullptr ? _floor->position().y + _floor->lossyScale().y * 0.5f : 0.0f;
+    const float floorTop = _floor != nullptr ? _floor->position().y + _floor->lossyScale().y * 0.5f : 0.0f;
     const float share = maxForce != 0.0f ? std::clamp(force / maxForce, 0.0f, 1.0f) : 0.0f;
     _directionYModifier = _directionYModifierMin + (_directionYModifierMax - _directionYModifierMin) * share;
     core::Vec3 v = (direction + core::Vec3::Up() * _directionYModifier) * force;

@@ -24,10 +24,8 @@ Quat Quat::Euler(Vec3 degrees) {
     const double cx = std::cos(hx), sx = std::sin(hx);
     const double cy = std::cos(hy), sy = std::sin(hy);
     const double cz = std::cos(hz), sz = std::sin(hz);
-    return {static_cast<float>(sx * cy * cz + cx * sy * sz),
-            static_cast<float>(cx * sy * cz - sx * cy * sz),
-            static_cast<float>(cx * cy * sz - sx * sy * cz),
-            static_cast<float>(cx * cy * cz + sx * sy * sz)};
+    return {static_cast<float>(sx * cy * cz + cx * sy * sz), static_cast<float>(cx * sy * cz - sx * cy * sz),
+            static_cast<float>(cx * cy * sz - sx * sy * cz), static_cast<float>(cx * cy * cz + sx * sy * sz)};
 }
 
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {

@@ -47,10 +47,8 @@ struct Quat {
     Quat Normalized() const;
 
     constexpr Quat operator*(Quat q) const {
-        return {w * q.x + x * q.w + y * q.z - z * q.y,
-                w * q.y - x * q.z + y * q.w + z * q.x,
-                w * q.z + x * q.y - y * q.x + z * q.w,
-                w * q.w - x * q.x - y * q.y - z * q.z};
+        return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y - x * q.z + y * q.w + z * q.x,
+                w * q.z + x * q.y - y * q.x + z * q.w, w * q.w - x * q.x - y * q.y - z * q.z};
     }
     /// Rotates a vector: q v q^-1.
     constexpr Vec3 operator*(Vec3 v) const {

@@ -21,8 +21,9 @@ std::uint32_t Random::NextU32() {
 int Random::Range(int minInclusive, int maxExclusive) {
     if (minInclusive == maxExclusive) return minInclusive;
     const bool reversed = maxExclusive < minInclusive;
-    const std::uint64_t span = reversed ? static_cast<std::uint64_t>(static_cast<std::int64_t>(minInclusive) - maxExclusive)
-                                        : static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t span = reversed
+                                   ? static_cast<std::uint64_t>(static_cast<std::int64_t>(minInclusive) - maxExclusive)
+                                   : static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
     // Rejection sampling keeps every value equally likely.
     const std::uint64_t limit = (0x100000000ULL / span) * span;
     std::uint64_t r;

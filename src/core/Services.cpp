@@ -31,7 +31,9 @@ SoundService* gSound = nullptr;
 }  // namespace
 
 KeyValueStore& Services::Store() { return gStore != nullptr ? *gStore : TheDefaults().store; }
-GameAnalyticsService& Services::GameAnalytics() { return gAnalytics != nullptr ? *gAnalytics : TheDefaults().analytics; }
+GameAnalyticsService& Services::GameAnalytics() {
+    return gAnalytics != nullptr ? *gAnalytics : TheDefaults().analytics;
+}
 AppEventService& Services::AppEvents() { return gAppEvents != nullptr ? *gAppEvents : TheDefaults().appEvents; }
 HapticsService& Services::Haptics() { return gHaptics != nullptr ? *gHaptics : TheDefaults().haptics; }
 SoundService& Services::Sound() { return gSound != nullptr ? *gSound : TheDefaults().sound; }

@@ -76,8 +76,8 @@ private:
 
     GameObject* object_ = nullptr;
     const ComponentType* type_ = nullptr;
-    int indexInObject_ = 0;   // attach order on the object
-    int routineCount_ = 0;    // live routines, so deactivation skips the scan when zero
+    int indexInObject_ = 0;  // attach order on the object
+    int routineCount_ = 0;   // live routines, so deactivation skips the scan when zero
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

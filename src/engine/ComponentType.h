@@ -69,38 +69,37 @@ std::string ShortTypeName(const std::type_info& type);
 ///
 /// where each operation is `void()`, `void(bool)` or `void(int)`.
 struct LifeCycle {
-    template <class T>
-    static const ComponentType& TypeOf() {
+    template <class T> static const ComponentType& TypeOf() {
         static const ComponentType type = Make<T>();
         return type;
     }
 
 private:
-    template <class T>
-    static ComponentType Make() {
+    template <class T> static ComponentType Make() {
         ComponentType t;
         t.name = ShortTypeName(typeid(T));
         if constexpr (requires { T::ExecutionOrder; }) t.executionOrder = T::ExecutionOrder;
         ComponentCallbacks& cb = t.callbacks;
-        if constexpr (requires(T& c) { c.Awake(); }) cb.awake = [](Component& c) { static_cast<T&>(c).Awake(); };
-        if constexpr (requires(T& c) { c.OnEnable(); }) cb.onEnable = [](Component& c) { static_cast<T&>(c).OnEnable(); };
-        if constexpr (requires(T& c) { c.Start(); }) cb.start = [](Component& c) { static_cast<T&>(c).Start(); };
-        if constexpr (requires(T& c) { c.FixedUpdate(); })
+        if constexpr (requires(T & c) { c.Awake(); }) cb.awake = [](Component& c) { static_cast<T&>(c).Awake(); };
+        if constexpr (requires(T & c) { c.OnEnable(); })
+            cb.onEnable = [](Component& c) { static_cast<T&>(c).OnEnable(); };
+        if constexpr (requires(T & c) { c.Start(); }) cb.start = [](Component& c) { static_cast<T&>(c).Start(); };
+        if constexpr (requires(T & c) { c.FixedUpdate(); })
             cb.fixedUpdate = [](Component& c) { static_cast<T&>(c).FixedUpdate(); };
-        if constexpr (requires(T& c) { c.Update(); }) cb.update = [](Component& c) { static_cast<T&>(c).Update(); };
-        if constexpr (requires(T& c) { c.LateUpdate(); })
+        if constexpr (requires(T & c) { c.Update(); }) cb.update = [](Component& c) { static_cast<T&>(c).Update(); };
+        if constexpr (requires(T & c) { c.LateUpdate(); })
             cb.lateUpdate = [](Component& c) { static_cast<T&>(c).LateUpdate(); };
-        if constexpr (requires(T& c) { c.OnDisable(); })
+        if constexpr (requires(T & c) { c.OnDisable(); })
             cb.onDisable = [](Component& c) { static_cast<T&>(c).OnDisable(); };
-        if constexpr (requires(T& c) { c.OnDestroy(); })
+        if constexpr (requires(T & c) { c.OnDestroy(); })
             cb.onDestroy = [](Component& c) { static_cast<T&>(c).OnDestroy(); };
-        if constexpr (requires(T& c, const Collision& k) { c.OnCollisionEnter(k); })
+        if constexpr (requires(T & c, const Collision& k) { c.OnCollisionEnter(k); })
             cb.onCollisionEnter = [](Component& c, const Collision& k) { static_cast<T&>(c).OnCollisionEnter(k); };
-        if constexpr (requires(T& c, const Collision& k) { c.OnCollisionStay(k); })
+        if constexpr (requires(T & c, const Collision& k) { c.OnCollisionStay(k); })
             cb.onCollisionStay = [](Component& c, const Collision& k) { static_cast<T&>(c).OnCollisionStay(k); };
-        if constexpr (requires(T& c, Collider& k) { c.OnTriggerEnter(k); })
+        if constexpr (requires(T & c, Collider & k) { c.OnTriggerEnter(k); })
             cb.onTriggerEnter = [](Component& c, Collider& k) { static_cast<T&>(c).OnTriggerEnter(k); };
-        if constexpr (requires(T& c) { c.OnParticleSystemStopped(); })
+        if constexpr (requires(T & c) { c.OnParticleSystemStopped(); })
             cb.onParticleSystemStopped = [](Component& c) { static_cast<T&>(c).OnParticleSystemStopped(); };
         if constexpr (requires { T::Operations(std::declval<OperationCollector<T>&>()); }) {
             OperationCollector<T> collect{t.operations};
@@ -109,8 +108,7 @@ private:
         return t;
     }
 
-    template <class T>
-    struct OperationCollector {
+    template <class T> struct OperationCollector {
         std::vector<ComponentOperation>& out;
         void operator()(const char* name, void (T::*fn)()) {
             out.push_back({name, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }, false, false});

@@ -20,7 +20,8 @@ public:
 
     void Remove(T& item) {
         const int slot = item.enabledSlot_;
-        if (slot >= 0 && static_cast<std::size_t>(slot) < items_.size() && items_[static_cast<std::size_t>(slot)] == &item) {
+        if (slot >= 0 && static_cast<std::size_t>(slot) < items_.size() &&
+            items_[static_cast<std::size_t>(slot)] == &item) {
             T* last = items_.back();
             items_[static_cast<std::size_t>(slot)] = last;
             last->enabledSlot_ = slot;

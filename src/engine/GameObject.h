@@ -48,8 +48,7 @@ public:
 
     /// Adds a component; it gets Awake and OnEnable at once if the object is active (unless
     /// the scene is in a build batch, which awakes everything at its end).
-    template <class T, class... Args>
-    T& AddComponent(Args&&... args) {
+    template <class T, class... Args> T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
@@ -85,8 +84,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // set by the scene when the object joins it
     bool destroyed_ = false;
-    bool activityPending_ = false;    // activeInHierarchy changed; enable/disable callbacks due
-    int hierarchyIndex_ = 0;          // pre-order position, refreshed by the scene when dirty
+    bool activityPending_ = false;  // activeInHierarchy changed; enable/disable callbacks due
+    int hierarchyIndex_ = 0;        // pre-order position, refreshed by the scene when dirty
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

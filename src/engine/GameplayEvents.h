@@ -44,7 +44,8 @@ struct GameplayField {
     GameplayField(std::string_view k, std::span<const GameplayRecord> v) : key(k), type(Type::List), list(v) {}
 };
 
-inline GameplayRecord::GameplayRecord(std::span<const GameplayField> fields) : data(fields.data()), size(fields.size()) {}
+inline GameplayRecord::GameplayRecord(std::span<const GameplayField> fields)
+    : data(fields.data()), size(fields.size()) {}
 inline std::span<const GameplayField> GameplayRecord::fields() const { return {data, size}; }
 
 /// The runtime's sink for gameplay events: game components report what happens in a round

@@ -8,8 +8,7 @@ namespace engine {
 
 /// The one component of class T in the current scene, found on first use and cached until
 /// the scene is replaced (so the next scene never sees the old scene's component).
-template <class T>
-class Instance {
+template <class T> class Instance {
 public:
     /// Null when the current scene has no active T (looked up again on the next call).
     static T* Get() {

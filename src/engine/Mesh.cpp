@@ -30,11 +30,12 @@ void Mesh::RecalculateNormals() {
 
 std::string Mesh::Validate() const {
     const std::size_t n = positions.size();
-    if (triangles.size() % 3 != 0) return "triangle index count " + std::to_string(triangles.size()) + " is not a multiple of 3";
+    if (triangles.size() % 3 != 0)
+        return "triangle index count " + std::to_string(triangles.size()) + " is not a multiple of 3";
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         if (triangles[i] >= n) {
-            return "triangle index " + std::to_string(triangles[i]) + " at " + std::to_string(i) + " is out of range (" +
-                   std::to_string(n) + " vertices)";
+            return "triangle index " + std::to_string(triangles[i]) + " at " + std::to_string(i) +
+                   " is out of range (" + std::to_string(n) + " vertices)";
         }
     }
     if (!normals.empty() && normals.size() != n) return "normals count differs from vertex count";

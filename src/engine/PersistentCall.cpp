@@ -12,7 +12,8 @@ void PersistentCall::Invoke(bool value) const {
     }
     const ComponentOperation* op = target->type().FindOperation(operation);
     if (op == nullptr) {
-        core::Log::Error(target->gameObject().Path() + " (" + target->type().name + ") has no operation '" + operation + "'");
+        core::Log::Error(target->gameObject().Path() + " (" + target->type().name + ") has no operation '" + operation +
+                         "'");
         return;
     }
     try {

@@ -175,7 +175,9 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     --running_;
 }
 
-void WaitSeconds::await_suspend(Routine::Handle h) const { h.promise().scheduler->SuspendForSeconds(h.promise().slot, seconds); }
+void WaitSeconds::await_suspend(Routine::Handle h) const {
+    h.promise().scheduler->SuspendForSeconds(h.promise().slot, seconds);
+}
 
 void WaitSecondsRealtime::await_suspend(Routine::Handle h) const {
     h.promise().scheduler->SuspendForRealSeconds(h.promise().slot, seconds);

@@ -50,7 +50,7 @@ private:
         bool executing = false;
         bool stopRequested = false;
         Wait wait = Wait::None;
-        double resumeAt = 0.0;           // game time for Wait::Seconds, real time for RealSeconds
+        double resumeAt = 0.0;  // game time for Wait::Seconds, real time for RealSeconds
         std::uint64_t suspendedFrame = 0;
     };
     struct Waiting {
@@ -65,9 +65,9 @@ private:
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<Waiting> queue_;     // suspension order
-    std::vector<Waiting> carried_;   // not yet due, during a pass
-    std::vector<Waiting> fresh_;     // suspended during a pass
+    std::vector<Waiting> queue_;    // suspension order
+    std::vector<Waiting> carried_;  // not yet due, during a pass
+    std::vector<Waiting> fresh_;    // suspended during a pass
     bool inPass_ = false;
     int running_ = 0;
 };

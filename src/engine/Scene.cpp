@@ -363,7 +363,8 @@ GameObject* Scene::Find(std::string_view name, bool includeInactive) const {
     CheckAlive("Find");
     GameObject* found = nullptr;
     auto visit = [&](GameObject& o) {
-        if (found == nullptr && o.name() == name && !o.destroyed_ && (includeInactive || o.activeInHierarchy())) found = &o;
+        if (found == nullptr && o.name() == name && !o.destroyed_ && (includeInactive || o.activeInHierarchy()))
+            found = &o;
     };
     for (const Transform* r : roots_) Walk(*r, visit);
     return found;

@@ -134,7 +134,7 @@ private:
     Pass fixedPass_{&ComponentCallbacks::fixedUpdate, "FixedUpdate"};
     Pass updatePass_{&ComponentCallbacks::update, "Update"};
     Pass latePass_{&ComponentCallbacks::lateUpdate, "LateUpdate"};
-    std::vector<Component*> newcomers_;     // added in a build batch, awaiting Awake
+    std::vector<Component*> newcomers_;  // added in a build batch, awaiting Awake
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> startBatch_;
     std::vector<GameObject*> doomedObjects_;

@@ -6,9 +6,7 @@ namespace engine {
 
 Time::State Time::state_{};
 
-float Time::deltaTime() {
-    return static_cast<float>(state_.inFixedStep ? kFixedStep : state_.delta);
-}
+float Time::deltaTime() { return static_cast<float>(state_.inFixedStep ? kFixedStep : state_.delta); }
 
 float Time::unscaledDeltaTime() { return static_cast<float>(state_.unscaledDelta); }
 

@@ -59,8 +59,9 @@ void Transform::Translate(core::Vec3 delta, bool worldSpace) {
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent == parent_) return;
     if (parent == this || (parent != nullptr && parent->IsChildOf(*this))) {
-        throw std::invalid_argument("SetParent: '" + object_->Path() + "' cannot become a child of its own descendant '" +
-                                    parent->gameObject().Path() + "'");
+        throw std::invalid_argument("SetParent: '" + object_->Path() +
+                                    "' cannot become a child of its own descendant '" + parent->gameObject().Path() +
+                                    "'");
     }
     if (parent != nullptr && &parent->gameObject().scene() != &object_->scene()) {
         throw std::invalid_argument("SetParent: '" + object_->Path() + "' and '" + parent->gameObject().Path() +

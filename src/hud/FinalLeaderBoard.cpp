@@ -37,7 +37,6 @@ void FinalLeaderBoard::UpdateLabels(RoundEnd reason) {
     }
 }
 
-
 void FinalLeaderBoard::Validate(engine::ValidationContext& check) const {
     const engine::Transform& t = gameObject().transform();
     if (t.childCount() < 5) {

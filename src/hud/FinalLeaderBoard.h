@@ -24,6 +24,7 @@ public:
 
     /// Scene layout rules, checked by `arena check`.
     void Validate(engine::ValidationContext& check) const;
+
 private:
     EnemyManager* _enemyManager = nullptr;
     std::vector<CharacterController*>* _orderedList = nullptr;

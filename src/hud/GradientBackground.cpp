@@ -23,7 +23,8 @@ void GradientBackground::Awake() {
         return;
     }
     m_camera->clearFlags = engine::CameraClearFlags::Depth;
-    m_camera->cullingMask = static_cast<int>(static_cast<std::uint32_t>(m_camera->cullingMask) & ~(1u << gradientLayer));
+    m_camera->cullingMask =
+        static_cast<int>(static_cast<std::uint32_t>(m_camera->cullingMask) & ~(1u << gradientLayer));
     RefreshColors();
 }
 
@@ -41,7 +42,8 @@ void GradientBackground::RefreshColors() {
     // 200 wide covers any screen shape.
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->name = "Gradient";
-    mesh->positions = {{-100.0f, 0.577f, 1.0f}, {100.0f, 0.577f, 1.0f}, {-100.0f, -0.577f, 1.0f}, {100.0f, -0.577f, 1.0f}};
+    mesh->positions = {
+        {-100.0f, 0.577f, 1.0f}, {100.0f, 0.577f, 1.0f}, {-100.0f, -0.577f, 1.0f}, {100.0f, -0.577f, 1.0f}};
     mesh->colors = {topColor, topColor, bottomColor, bottomColor};
     mesh->triangles = {0, 1, 2, 1, 3, 2};
     mesh->RecalculateNormals();

@@ -91,7 +91,8 @@ void LeaderBoard::FillRow(Row& row, CharacterController& c) {
 void LeaderBoard::SetTextsAndPositions() {
     const int n = _orderedList != nullptr ? static_cast<int>(_orderedList->size()) : 0;
     if (n <= 0) return;
-    for (int k = 0; k < 3 && k < n; ++k) FillRow(_rows[static_cast<std::size_t>(k)], *(*_orderedList)[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 3 && k < n; ++k)
+        FillRow(_rows[static_cast<std::size_t>(k)], *(*_orderedList)[static_cast<std::size_t>(k)]);
     if (n < 3) return;
     const int p = PlayerPos();
     if (p == -1 || p < 3 || (*_orderedList)[static_cast<std::size_t>(p)]->_Dead) return;
@@ -109,7 +110,6 @@ void LeaderBoard::ColorizePlayer() {
         row.image->SetColor({c.r, c.g, c.b, 1.0f});
     }
 }
-
 
 void LeaderBoard::Validate(engine::ValidationContext& check) const {
     const engine::Transform& t = gameObject().transform();

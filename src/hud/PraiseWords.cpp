@@ -5,7 +5,8 @@
 namespace arena {
 
 const char* RandomPraise() {
-    return kPraiseWords[static_cast<std::size_t>(core::Random::Shared().Range(0, static_cast<int>(kPraiseWords.size())))];
+    return kPraiseWords[static_cast<std::size_t>(
+        core::Random::Shared().Range(0, static_cast<int>(kPraiseWords.size())))];
 }
 
 }  // namespace arena

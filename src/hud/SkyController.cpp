@@ -13,7 +13,8 @@ void SkyController::Awake() {
 
 void SkyController::Update() {
     if (!_rotateSky) return;
-    if (const auto& sky = engine::RenderSettings::skybox()) sky->SetFloat("_Rotation", engine::Time::time() * _rotateSpeed);
+    if (const auto& sky = engine::RenderSettings::skybox())
+        sky->SetFloat("_Rotation", engine::Time::time() * _rotateSpeed);
 }
 
 void SkyController::NextSkybox() {

@@ -93,7 +93,8 @@ bool AnalyticsOutbox::Compact() {
     std::FILE* out = std::fopen(temp.c_str(), "wb");
     if (out == nullptr) return false;
     const std::size_t n = text.size() - from;
-    const bool written = std::fwrite(text.data() + from, 1, n, out) == n && std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
+    const bool written =
+        std::fwrite(text.data() + from, 1, n, out) == n && std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
     std::fclose(out);
     std::error_code ec;
     if (!written || (std::filesystem::rename(temp, file_, ec), ec)) {

@@ -59,7 +59,8 @@ void AudioMixer::Mix(float* out, int frames) {
     const float step = 1.0f / static_cast<float>(kGainRampSamples);
     for (int i = 0; i < frames; ++i) {
         if (master_ != masterTarget_) {
-            master_ = master_ < masterTarget_ ? std::min(masterTarget_, master_ + step) : std::max(masterTarget_, master_ - step);
+            master_ = master_ < masterTarget_ ? std::min(masterTarget_, master_ + step)
+                                              : std::max(masterTarget_, master_ - step);
         }
         out[i] = std::clamp(out[i] * master_, -1.0f, 1.0f);
     }

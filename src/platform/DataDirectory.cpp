@@ -25,8 +25,8 @@ bool EnsureDirectory(const std::filesystem::path& dir) {
     if (std::filesystem::is_directory(dir, ec)) return true;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
-        core::Notice::Post("Data directory '" + dir.string() + "' cannot be created: " +
-                           (ec ? ec.message() : std::string("not a directory")));
+        core::Notice::Post("Data directory '" + dir.string() +
+                           "' cannot be created: " + (ec ? ec.message() : std::string("not a directory")));
         return false;
     }
     return true;

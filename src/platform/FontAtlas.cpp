@@ -22,8 +22,8 @@ constexpr float kDistanceScale = 128.0f / kPadding;
 constexpr int kAtlasWidth = 1024;
 
 // Printable ASCII, Latin-1, and the typographic marks, currency and symbols a HUD uses.
-constexpr char32_t kExtra[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC,
-                               0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2713, 0x2764};
+constexpr char32_t kExtra[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026,
+                               0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2713, 0x2764};
 
 std::vector<unsigned char> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -63,8 +63,8 @@ void FontAtlas::BakeFace(Face face, const std::filesystem::path& path, int& penX
     const std::vector<unsigned char> data = ReadFile(path);
     stbtt_fontinfo info;
     if (data.empty() || stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)) == 0) {
-        throw PlatformUnavailable("no font: " + path.string() + " is not a TrueType font (reinstall fonts-dejavu-core); " +
-                                  kHeadlessHint);
+        throw PlatformUnavailable("no font: " + path.string() +
+                                  " is not a TrueType font (reinstall fonts-dejavu-core); " + kHeadlessHint);
     }
     FaceData& f = faces_[face];
     const float scale = stbtt_ScaleForMappingEmToPixels(&info, kBakeEm);
@@ -82,7 +82,8 @@ void FontAtlas::BakeFace(Face face, const std::filesystem::path& path, int& penX
         g = Glyph{};
         g.advance = static_cast<float>(advance) * scale / kBakeEm;
         int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
+        unsigned char* sdf =
+            stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdge, kDistanceScale, &w, &h, &xoff, &yoff);
         if (sdf == nullptr) return true;  // no outline (a space): advance only
         if (penX + w + 1 > width_) {
             penX = 1;

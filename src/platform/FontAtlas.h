@@ -72,10 +72,10 @@ private:
         float ascent = 0.8f;
         float descent = -0.2f;
         float lineGap = 0.0f;
-        Glyph ascii[128];                     // 0..127
-        std::vector<std::uint32_t> codes;     // other baked characters, sorted
-        std::vector<Glyph> others;            // same order as `codes`
-        std::vector<float> asciiKern;         // 95 x 95 pairs of printable ASCII, em units
+        Glyph ascii[128];                  // 0..127
+        std::vector<std::uint32_t> codes;  // other baked characters, sorted
+        std::vector<Glyph> others;         // same order as `codes`
+        std::vector<float> asciiKern;      // 95 x 95 pairs of printable ASCII, em units
         int fallback = '?';
     };
     struct Line {

@@ -69,7 +69,8 @@ void GlCanvasPass::DrawImage(const engine::Image& image, const engine::RectTrans
     float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
     float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
     GLuint tex = textures_->white();
-    if (image.sprite && image.sprite->texture && image.sprite->texture->width > 0 && image.sprite->texture->height > 0) {
+    if (image.sprite && image.sprite->texture && image.sprite->texture->width > 0 &&
+        image.sprite->texture->height > 0) {
         const engine::Sprite& sp = *image.sprite;
         const float tw = static_cast<float>(sp.texture->width), th = static_cast<float>(sp.texture->height);
         const float sw = sp.width > 0.0f ? sp.width : tw, sh = sp.height > 0.0f ? sp.height : th;
@@ -143,7 +144,7 @@ void GlCanvasPass::DrawText(const engine::Text& text, const engine::RectTransfor
         const float x0 = x + g.x0 * box.em, x1 = x + g.x1 * box.em;
         const float y0 = y + g.y0 * box.em, y1 = y + g.y1 * box.em;
         quads_->Quad(a(x0, y0), a(x1, y0), a(x1, y1), a(x0, y1), {g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}, {g.u0, g.v0},
-                    color);
+                     color);
     });
 }
 

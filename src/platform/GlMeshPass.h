@@ -27,8 +27,8 @@ namespace platform::gl {
 
 struct MeshDraw {
     const GpuMesh* mesh = nullptr;
-    const Mat4* world = nullptr;  // must stay valid until the pass is drawn
-    GLuint texture = 0;           // 0: no main texture
+    const Mat4* world = nullptr;    // must stay valid until the pass is drawn
+    GLuint texture = 0;             // 0: no main texture
     float texST[4] = {1, 1, 0, 0};  // tiling x, y and offset x, y of the texture
     core::Rgba color{};
     float gloss = 0.0f;

@@ -33,8 +33,8 @@ void GlNotice::Draw(gl::GlQuadBatch& quads, const FontAtlas& font, GLuint fontTe
     const float band = std::min(height * 0.5f, em * 1.25f * 5.0f + 2.0f * margin);  // room for five lines
     const float top = height, bottom = height - band;
     quads.SetState(gl::QuadShade::Texture, white);
-    quads.Quad({0.0f, bottom, 0.0f}, {width, bottom, 0.0f}, {width, top, 0.0f}, {0.0f, top, 0.0f}, 0.0f, 0.0f, 1.0f, 1.0f,
-               core::Rgba{0.55f, 0.05f, 0.05f, 0.88f});
+    quads.Quad({0.0f, bottom, 0.0f}, {width, bottom, 0.0f}, {width, top, 0.0f}, {0.0f, top, 0.0f}, 0.0f, 0.0f, 1.0f,
+               1.0f, core::Rgba{0.55f, 0.05f, 0.05f, 0.88f});
 
     TextBox box;
     box.em = em;

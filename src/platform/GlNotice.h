@@ -19,11 +19,12 @@ class GlQuadBatch;
 /// for kShowFrames frames after it was posted (a new notice starts the count again).
 class GlNotice {
 public:
-    static constexpr int kShowFrames = 480;  ///< 8 seconds at 60 frames a second
+    static constexpr int kShowFrames = 480;        ///< 8 seconds at 60 frames a second
     static constexpr std::size_t kMaxChars = 280;  ///< longer notices are cut (stderr has them whole)
 
     /// Screen pixels `width` x `height`, y up; the quads' matrix must map pixels already.
-    void Draw(gl::GlQuadBatch& quads, const FontAtlas& font, GLuint fontTexture, GLuint white, float width, float height);
+    void Draw(gl::GlQuadBatch& quads, const FontAtlas& font, GLuint fontTexture, GLuint white, float width,
+              float height);
 
     /// Nothing to draw this frame: no new notice, and the last one has had its time.
     bool Idle() const;

@@ -43,8 +43,7 @@ public:
     struct Uv {
         float u, v;
     };
-    void Quad(core::Vec3 p0, core::Vec3 p1, core::Vec3 p2, core::Vec3 p3, Uv t0, Uv t1, Uv t2, Uv t3,
-              core::Rgba color);
+    void Quad(core::Vec3 p0, core::Vec3 p1, core::Vec3 p2, core::Vec3 p3, Uv t0, Uv t1, Uv t2, Uv t3, core::Rgba color);
     /// Draws what is queued with the GL state of the moment (blending, depth).
     void Flush();
     bool empty() const { return vertices_.empty(); }

@@ -34,8 +34,8 @@
 #include "platform/GlMath.h"
 #include "platform/GlMeshCache.h"
 #include "platform/GlMeshPass.h"
-#include "platform/GlProgram.h"
 #include "platform/GlNotice.h"
+#include "platform/GlProgram.h"
 #include "platform/GlQuadBatch.h"
 #include "platform/GlSkinnedMeshes.h"
 #include "platform/GlSkyPass.h"
@@ -43,10 +43,10 @@
 
 namespace platform {
 
-using gl::Mat4;
-using gl::QuadShade;
 using core::Rgba;
 using core::Vec3;
+using gl::Mat4;
+using gl::QuadShade;
 
 namespace {
 
@@ -180,7 +180,7 @@ GlRenderer::GlRenderer(const RendererOptions& options) : s_(std::make_unique<Sta
 
     s.sky = std::make_unique<gl::GlSkyPass>();
     s.target = std::make_unique<gl::GlFrameTarget>(options.msaaSamples >= 0 ? options.msaaSamples
-                                                   : (IsSoftwareRenderer() ? 0 : 4));
+                                                                            : (IsSoftwareRenderer() ? 0 : 4));
     s.meshes = std::make_unique<gl::GlMeshCache>();
     s.skinned = std::make_unique<gl::GlSkinnedMeshes>();
     s.textures = std::make_unique<gl::GlTextureCache>();
@@ -247,9 +247,9 @@ void GlRenderer::Render() {
 
     // A first camera that keeps the colour (or no camera at all) starts from black, not from
     // whatever the previous frame left.
-    const bool firstClearsColor = !s.list.cameras.empty() &&
-                                  (s.list.cameras.front().clearFlags == engine::CameraClearFlags::Skybox ||
-                                   s.list.cameras.front().clearFlags == engine::CameraClearFlags::SolidColor);
+    const bool firstClearsColor =
+        !s.list.cameras.empty() && (s.list.cameras.front().clearFlags == engine::CameraClearFlags::Skybox ||
+                                    s.list.cameras.front().clearFlags == engine::CameraClearFlags::SolidColor);
     if (!firstClearsColor) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -259,8 +259,8 @@ void GlRenderer::Render() {
     } else {
         for (const engine::CameraPass& pass : s.list.cameras) s.DrawCameraPass(pass);
     }
-    s.stats.graphics = s.canvases->Draw(s.list, static_cast<float>(s.target->width()),
-                                        static_cast<float>(s.target->height()));
+    s.stats.graphics =
+        s.canvases->Draw(s.list, static_cast<float>(s.target->width()), static_cast<float>(s.target->height()));
     s.DrawNotice();
 
     s.target->Present();
@@ -344,15 +344,12 @@ void GlRenderer::State::BeginCameraPass(const engine::CameraPass& pass) {
 void GlRenderer::State::Clear(const engine::CameraPass& pass) {
     switch (pass.clearFlags) {
         case engine::CameraClearFlags::Skybox:
-        case engine::CameraClearFlags::Depth:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            break;
+        case engine::CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case engine::CameraClearFlags::SolidColor:
             glClearColor(pass.background.r, pass.background.g, pass.background.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case engine::CameraClearFlags::Nothing:
-            break;
+        case engine::CameraClearFlags::Nothing: break;
     }
 }
 
@@ -636,8 +633,8 @@ void GlRenderer::State::DrawShadows() {
         const float r = std::max(sh.maxX - sh.minX, sh.maxZ - sh.minZ) * 0.5f * 1.25f;
         const float y = base.y + 0.02f;
         const Rgba color{0.0f, 0.0f, 0.0f, lighting.shadowOpacity};
-        quads->Quad({cx - r, y, cz - r}, {cx + r, y, cz - r}, {cx + r, y, cz + r}, {cx - r, y, cz + r}, 0.0f, 0.0f, 1.0f,
-                    1.0f, color);
+        quads->Quad({cx - r, y, cz - r}, {cx + r, y, cz - r}, {cx + r, y, cz + r}, {cx - r, y, cz + r}, 0.0f, 0.0f,
+                    1.0f, 1.0f, color);
         ++stats.shadows;
     }
     if (begun) {

@@ -38,7 +38,7 @@ struct RendererOptions {
 
 /// What the last frame took, for diagnostics and benchmarks.
 struct RenderStats {
-    int drawCalls = 0;  ///< every GL draw of the frame
+    int drawCalls = 0;      ///< every GL draw of the frame
     int meshDraws = 0;      ///< instanced draws of meshes
     int meshInstances = 0;  ///< meshes drawn
     int culled = 0;         ///< meshes left out because they lie wholly outside their camera's view

@@ -58,8 +58,8 @@ void GlSkinnedMeshes::Build(const engine::Mesh& m, Entry& e) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(GpuVertex)), nullptr, GL_STREAM_DRAW);
     SetVertexLayout();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     e.gpu.count = static_cast<GLsizei>(indices.size());
 }
@@ -97,7 +97,8 @@ const GpuMesh* GlSkinnedMeshes::Pose(const engine::SkinnedMeshRenderer& r, int f
     }
     e.gpu.bounds = b;
     glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(e.vertices.size() * sizeof(GpuVertex)), e.vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(e.vertices.size() * sizeof(GpuVertex)),
+                    e.vertices.data());
     return e.gpu.count > 0 ? &e.gpu : nullptr;
 }
 

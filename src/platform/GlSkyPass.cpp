@@ -64,7 +64,6 @@ void main() {
 constexpr int kSkyColumns = 16;
 constexpr int kSkyRows = 28;
 
-
 }  // namespace
 
 GlSkyPass::GlSkyPass() {

@@ -14,9 +14,9 @@ namespace platform::gl {
 
 /// What the sky material asks for (read by the renderer from its properties).
 struct SkyLook {
-    core::Rgba top{0.33f, 0.60f, 0.95f, 1.0f};      ///< straight up
-    core::Rgba horizon{0.84f, 0.93f, 1.0f, 1.0f};   ///< at the horizon
-    core::Rgba bottom{0.60f, 0.70f, 0.80f, 1.0f};   ///< straight down
+    core::Rgba top{0.33f, 0.60f, 0.95f, 1.0f};     ///< straight up
+    core::Rgba horizon{0.84f, 0.93f, 1.0f, 1.0f};  ///< at the horizon
+    core::Rgba bottom{0.60f, 0.70f, 0.80f, 1.0f};  ///< straight down
     core::Rgba tint = core::Rgba::White();
     float exposure = 1.0f;
     float rotationDegrees = 0.0f;  ///< about the vertical

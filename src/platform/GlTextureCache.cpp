@@ -22,7 +22,8 @@ GlTextureCache::~GlTextureCache() {
 
 GLuint GlTextureCache::Get(const std::shared_ptr<engine::Texture>& texture, bool repeat) {
     if (!texture || texture->width <= 0 || texture->height <= 0 ||
-        texture->pixels.size() < static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4) {
+        texture->pixels.size() <
+            static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4) {
         return white_;
     }
     auto [it, inserted] = entries_.try_emplace(texture.get());

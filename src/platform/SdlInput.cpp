@@ -185,9 +185,7 @@ void SdlInput::MouseToPixels(int x, int y, float& px, float& py) const {
 
 void SdlInput::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT:
-            quit_ = true;
-            return;
+        case SDL_QUIT: quit_ = true; return;
         case SDL_KEYDOWN: {
             const SDL_Keycode key = e.key.keysym.sym;
             if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) quit_ = true;
@@ -200,9 +198,7 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
             }
             return;
         }
-        case SDL_KEYUP:
-            SetKey(e.key.keysym.sym, false);
-            return;
+        case SDL_KEYUP: SetKey(e.key.keysym.sym, false); return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -215,12 +211,8 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
             }
             return;
 
-        case SDL_CONTROLLERDEVICEADDED:
-            OpenController(e.cdevice.which);
-            return;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            CloseController(e.cdevice.which);
-            return;
+        case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); return;
+        case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); return;
         case SDL_CONTROLLERAXISMOTION: {
             if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
             Pad* pad = FindPad(e.caxis.which, true);
@@ -309,8 +301,7 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
             if (mouseSlot >= 0 && (m.state & SDL_BUTTON_LMASK) != 0) Push(InputEventType::TouchMove, mouseSlot, px, py);
             return;
         }
-        default:
-            return;
+        default: return;
     }
 }
 

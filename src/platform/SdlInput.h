@@ -81,7 +81,7 @@ private:
     // The steering keys and d-pad directions held, one bit each (see SetKey).
     unsigned keys_ = 0;
     struct Pad {
-        std::int32_t id = -1;  // SDL joystick instance id; -1 free
+        std::int32_t id = -1;        // SDL joystick instance id; -1 free
         void* controller = nullptr;  // SDL_GameController, when we opened it
         int x = 0;
         int y = 0;

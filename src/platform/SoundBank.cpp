@@ -151,10 +151,12 @@ SoundBank::SoundBank(int sampleRate) : sampleRate_(sampleRate) {
         s.Tone(Wave::Noise, 0.0f, 0.5f, 1.0f, 1.0f, 0.4f, 0.001f, 0.15f);
     });
     // Up a major chord.
-    make(SoundCue::LevelUp,
-         [](Synth& s) { s.Arpeggio(Wave::Square, 0.0f, 0.07f, {Note(C5), Note(E5), Note(G5), Note(C6)}, 0.6f, 0.12f); });
+    make(SoundCue::LevelUp, [](Synth& s) {
+        s.Arpeggio(Wave::Square, 0.0f, 0.07f, {Note(C5), Note(E5), Note(G5), Note(C6)}, 0.6f, 0.12f);
+    });
     // A short wooden click.
-    make(SoundCue::CountdownTick, [](Synth& s) { s.Tone(Wave::Sine, 0.0f, 0.04f, 1600.0f, 1200.0f, 1.0f, 0.001f, 0.01f); });
+    make(SoundCue::CountdownTick,
+         [](Synth& s) { s.Tone(Wave::Sine, 0.0f, 0.04f, 1600.0f, 1200.0f, 1.0f, 0.001f, 0.01f); });
     // A fanfare: up the chord, then the top note held.
     make(SoundCue::Win, [](Synth& s) {
         s.Arpeggio(Wave::Square, 0.0f, 0.12f, {Note(C5), Note(E5), Note(G5)}, 0.5f, 0.2f);

@@ -63,7 +63,8 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path file) : file_(std
         std::string moveWhy;
         if (!MoveAside(moveWhy)) {
             core::Notice::Post("Stored settings '" + file_.string() + "' are unreadable (" + why +
-                               ") and cannot be moved aside (" + moveWhy + "); keeping settings in memory for this run");
+                               ") and cannot be moved aside (" + moveWhy +
+                               "); keeping settings in memory for this run");
             return;
         }
         core::Notice::Post("Stored settings '" + file_.string() + "' were unreadable (" + why + "); moved to '" +
@@ -85,8 +86,8 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::TryOpen(std::string& why) {
         why = "its folder cannot be created";
         return OpenResult::Unusable;
     }
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code) {
         why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         return IsCorruption(code) ? OpenResult::Corrupt : OpenResult::Unusable;
@@ -101,8 +102,8 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::TryOpen(std::string& why) {
     rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     rc = sqlite3_step(mode);
-    const bool wal = rc == SQLITE_ROW &&
-                     std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) == "wal";
+    const bool wal =
+        rc == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) == "wal";
     sqlite3_finalize(mode);
     if (rc != SQLITE_ROW) return fail(rc);
     if (!wal) {

@@ -16,9 +16,7 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void Unavailable(const std::string& what) {
-    throw PlatformUnavailable(what + "; " + kHeadlessHint);
-}
+[[noreturn]] void Unavailable(const std::string& what) { throw PlatformUnavailable(what + "; " + kHeadlessHint); }
 
 // Keeps the GL driver's libraries loaded until the process ends. SDL unloads the EGL/GLX
 // library when its video subsystem quits, and Mesa's driver goes with it while its own

@@ -29,10 +29,9 @@ void ReportInitialize(std::string_view service) {
 }
 
 void ReportProgression(core::ProgressionStatus status, std::string_view name) {
-    engine::GameplayEvents::Report("analytics", {{"service", kGameAnalytics},
-                                                 {"op", "progression"},
-                                                 {"status", core::ToString(status)},
-                                                 {"name", name}});
+    engine::GameplayEvents::Report(
+        "analytics",
+        {{"service", kGameAnalytics}, {"op", "progression"}, {"status", core::ToString(status)}, {"name", name}});
 }
 
 void ReportDesign(std::string_view id) {
@@ -55,10 +54,9 @@ void ReportLog(std::string_view name, const core::AppEventParameters* params) {
             }
         }
     }
-    engine::GameplayEvents::Report("analytics", {{"service", kAppEvents},
-                                                 {"op", "log"},
-                                                 {"name", name},
-                                                 {"params", engine::GameplayRecord(values)}});
+    engine::GameplayEvents::Report(
+        "analytics",
+        {{"service", kAppEvents}, {"op", "log"}, {"name", name}, {"params", engine::GameplayRecord(values)}});
 }
 
 void Progression(core::ProgressionStatus status, const std::string& name) {

@@ -204,7 +204,6 @@ PlayerController* PlayerController::Instance() { return engine::Instance<PlayerC
 
 void PlayerController::Awake() { _rigidbody = GetComponent<engine::Rigidbody>(); }
 
-
 void GameManager::Validate(engine::ValidationContext& check) const {
     if (_Player == nullptr || _Player->GetComponent<CharacterController>() == nullptr) {
         check.FieldProblem("_Player", "needs the player's character (with a CharacterController)");

@@ -15,7 +15,8 @@ void KeyShortcuts::LateUpdate() {
 
 void KeyShortcuts::Submit() {
     // An open debug menu has the screen: the prompts behind it wait.
-    if (const DebugMenuWindow* menu = DebugMenuWindow::InScene(gameObject().scene()); menu != nullptr && menu->isOpen()) {
+    if (const DebugMenuWindow* menu = DebugMenuWindow::InScene(gameObject().scene());
+        menu != nullptr && menu->isOpen()) {
         return;
     }
     GameManager* gm = GameManager::Instance();

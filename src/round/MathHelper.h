@@ -49,8 +49,8 @@ public:
     }
     /// A uniformly drawn element other than the one at `exceptedElementIndex` (an index outside
     /// the list excludes nothing).
-    template <class T>
-    static const T& GetRandomElementWithException(const std::vector<T>& list, int exceptedElementIndex, int& itemIndex) {
+    template <class T> static const T& GetRandomElementWithException(const std::vector<T>& list,
+                                                                     int exceptedElementIndex, int& itemIndex) {
         std::vector<int> indexes;
         for (int i = 0; i < static_cast<int>(list.size()); ++i) {
             if (i != exceptedElementIndex) indexes.push_back(i);

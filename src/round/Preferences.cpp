@@ -15,7 +15,7 @@ Preferences* Preferences::Instance() { return engine::Instance<Preferences>::Get
 
 std::vector<std::string> Preferences::StoredKeys() {
     const Preferences p;  // the key names are its constant fields
-    return {p._levelStr,    p._levelLoopStr, p._themeStr, p._themeLoopStr,   p._sceneStr,
+    return {p._levelStr,     p._levelLoopStr, p._themeStr, p._themeLoopStr,   p._sceneStr,
             p._sceneLoopStr, p._scoreStr,     p._uiString, p._cameraAngleStr, p._vibrateString};
 }
 

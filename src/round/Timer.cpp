@@ -210,7 +210,6 @@ void Timer::SetCriticalAnimationType(CriticalAnimationType type) {
     Restart();
 }
 
-
 void Timer::Validate(engine::ValidationContext& check) const {
     if (GetComponent<engine::Text>() == nullptr || GetComponent<engine::Animator>() == nullptr) {
         check.Problem("the countdown needs a text and an animation controller on its own object");

@@ -37,7 +37,8 @@ void AutoHidingObject::Awake() {
         m.shader.reserve(std::max(m_initShaders.back().size(), m_fadeShader.size()));
     }
     m_hidden = false;
-    if (m_renderers.empty()) core::Log::Error(gameObject().Path() + " (AutoHidingObject): has no mesh renderer to fade");
+    if (m_renderers.empty())
+        core::Log::Error(gameObject().Path() + " (AutoHidingObject): has no mesh renderer to fade");
 }
 
 void AutoHidingObject::Hide() {

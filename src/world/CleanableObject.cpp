@@ -27,7 +27,8 @@ std::string Size(const engine::Texture& t) { return std::to_string(t.width) + " 
 
 std::string CleanableObject::LayoutProblem() const {
     if (!m_initMaterial || !m_initMaterial->mainTexture) return "m_initMaterial needs a main texture (the clean image)";
-    if (!m_dirtyMaterial || !m_dirtyMaterial->mainTexture) return "m_dirtyMaterial needs a main texture (the dirty image)";
+    if (!m_dirtyMaterial || !m_dirtyMaterial->mainTexture)
+        return "m_dirtyMaterial needs a main texture (the dirty image)";
     const engine::Texture& clean = *m_initMaterial->mainTexture;
     const engine::Texture& dirty = *m_dirtyMaterial->mainTexture;
     if (!Readable(clean)) return "the clean texture '" + clean.name + "' has no readable pixels";
@@ -69,7 +70,8 @@ void CleanableObject::CopyTexture() {
     m_dirtyTex->pixels = m_dirtyMaterial->mainTexture->pixels;
     m_dirtyTex->Apply();
     m_pixelsCleaned.assign(static_cast<std::size_t>(clean.width) * static_cast<std::size_t>(clean.height), 0);
-    if (own.HasColor("_Color") && m_initMaterial->HasColor("_Color")) own.SetColor("_Color", m_initMaterial->GetColor("_Color"));
+    if (own.HasColor("_Color") && m_initMaterial->HasColor("_Color"))
+        own.SetColor("_Color", m_initMaterial->GetColor("_Color"));
     for (const char* key : {"_Metallic", "_Glossiness"}) {
         if (own.HasFloat(key) && m_initMaterial->HasFloat(key)) own.SetFloat(key, m_initMaterial->GetFloat(key));
     }
@@ -79,7 +81,8 @@ void CleanableObject::CopyTexture() {
 void CleanableObject::Update() {
     const bool held = engine::Input::GetMouseButton(0) || engine::Input::touchCount() > 0;
     if (!held || m_pixelsCleaned.empty()) return;
-    core::Vec2 p = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position : engine::Input::mousePosition();
+    core::Vec2 p =
+        engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position : engine::Input::mousePosition();
     if (m_useAim && m_aim != nullptr) {
         const core::Vec3 aim = m_aim->position();
         p = {aim.x, aim.y};
@@ -104,11 +107,14 @@ void CleanableObject::CleanPixels(core::Vec2 p) {
     const std::size_t flags = m_pixelsCleaned.size();
     for (int x = std::max(0, cx - r); x < std::min(tex.width, cx + r); ++x) {
         for (int y = std::max(0, cy - r); y < std::min(tex.height, cy + r); ++y) {
-            const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(tex.width);
+            const std::size_t i =
+                static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(tex.width);
             if (i >= flags || m_pixelsCleaned[i] != 0) continue;
             // A pixel the clean image lacks (a texture of another size was hit) stays as it is.
             if (x < clean.width && y < clean.height && Readable(tex)) {
-                const std::size_t from = (static_cast<std::size_t>(y) * static_cast<std::size_t>(clean.width) + static_cast<std::size_t>(x)) * 4;
+                const std::size_t from = (static_cast<std::size_t>(y) * static_cast<std::size_t>(clean.width) +
+                                          static_cast<std::size_t>(x)) *
+                                         4;
                 const std::size_t to = i * 4;
                 std::copy_n(clean.pixels.begin() + static_cast<std::ptrdiff_t>(from), 4,
                             tex.pixels.begin() + static_cast<std::ptrdiff_t>(to));

@@ -32,11 +32,11 @@ public:
     bool m_useAim = false;
     /// Aim marker on the screen-space canvas: its world position is a screen point in pixels.
     engine::Transform* m_aim = nullptr;
-    float m_maxDistance = 10.0f;  ///< reach of the ray from the camera's near plane, world units
+    float m_maxDistance = 10.0f;                        ///< reach of the ray from the camera's near plane, world units
     std::shared_ptr<engine::Material> m_initMaterial;   ///< clean look
     std::shared_ptr<engine::Material> m_dirtyMaterial;  ///< dirty look
-    float m_cleaningThreshold = 0.8f;  ///< share of all pixels, 0.1 to 1
-    int m_cleaningRadius = 4;          ///< half the side of the cleaned square, pixels, 1 to 128
+    float m_cleaningThreshold = 0.8f;                   ///< share of all pixels, 0.1 to 1
+    int m_cleaningRadius = 4;                           ///< half the side of the cleaned square, pixels, 1 to 128
 
     void Start();
     void Update();

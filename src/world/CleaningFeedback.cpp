@@ -20,7 +20,8 @@ void CleaningFeedback::OnCleaned() {
 }
 
 void CleaningFeedback::Validate(engine::ValidationContext& check) const {
-    if (_ShowWhenClean == nullptr) check.FieldProblem("_ShowWhenClean", "needs the object to show once the surface is clean");
+    if (_ShowWhenClean == nullptr)
+        check.FieldProblem("_ShowWhenClean", "needs the object to show once the surface is clean");
 }
 
 }  // namespace arena

@@ -35,7 +35,8 @@ void ClothEquipmentizer::Start() {
     if (own == nullptr) throw core::ConfigError("the clothing needs a skinned mesh renderer of its own");
     if (TargetMeshRenderer == nullptr) throw core::ConfigError("TargetMeshRenderer is not set");
     const engine::Transform* parent = TargetMeshRenderer->transform().parent();
-    if (parent == nullptr) throw core::ConfigError("TargetMeshRenderer's object has no parent to search the skeleton under");
+    if (parent == nullptr)
+        throw core::ConfigError("TargetMeshRenderer's object has no parent to search the skeleton under");
 
     const BoneMap map = GetAllSkinnedMeshRenderers(parent->gameObject());
     std::vector<engine::Transform*> bound(own->bones.size(), nullptr);

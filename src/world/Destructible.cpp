@@ -63,7 +63,6 @@ engine::Routine Destructible::DisableAfterDelay() {
     gameObject().SetActive(false);
 }
 
-
 void Destructible::Validate(engine::ValidationContext& check) const {
     std::vector<engine::Collider*> main;
     gameObject().GetComponents<engine::Collider>(main);

@@ -87,9 +87,9 @@ engine::Routine Pool::SpawnDelayed() {
     }
 }
 
-
 void Pool::Validate(engine::ValidationContext& check) const {
-    if (_PoolSize > 0 && _Template == nullptr) check.FieldProblem("_Template", "a pool with copies to make needs a template");
+    if (_PoolSize > 0 && _Template == nullptr)
+        check.FieldProblem("_Template", "a pool with copies to make needs a template");
     if (_PoolSize > kMaxPoolSize) {
         check.FieldProblem("_PoolSize", "a pool makes at most " + std::to_string(kMaxPoolSize) + " copies, not " +
                                             std::to_string(_PoolSize));

@@ -65,10 +65,10 @@ engine::Routine PoorGuy::DisableAfterDelay() {
     gameObject().SetActive(false);
 }
 
-
 void PoorGuy::Validate(engine::ValidationContext& check) const {
     const engine::Collider* trigger = GetComponent<engine::Collider>();
-    if (trigger == nullptr || !trigger->isTrigger()) check.Problem("a pedestrian needs a trigger volume as its first collider");
+    if (trigger == nullptr || !trigger->isTrigger())
+        check.Problem("a pedestrian needs a trigger volume as its first collider");
     if (gameObject().transform().childCount() < 3) {
         check.Problem("a pedestrian needs its figure as child 0 and its run-over form as children 1 and 2");
     }

@@ -11,7 +11,8 @@ void RotateToCamera::Start() {
     camera_ = engine::Camera::main();
     cameraTransform_ = camera_ != nullptr ? &camera_->transform() : nullptr;
     if (m_anchorTransform == nullptr) m_anchorTransform = transform_->parent();
-    if (m_anchorTransform == nullptr) throw core::ConfigError("needs an anchor: set m_anchorTransform or give it a parent");
+    if (m_anchorTransform == nullptr)
+        throw core::ConfigError("needs an anchor: set m_anchorTransform or give it a parent");
     if (camera_ == nullptr) throw core::ConfigError("needs a main camera to face");
 }
 

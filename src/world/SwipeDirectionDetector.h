@@ -11,8 +11,8 @@ namespace arena {
 class SwipeDirectionDetector : public engine::Component {
 public:
     float SWIPE_THRESHOLD = 10.0f;  ///< screen pixels
-    core::Vec2 fingerDown{};  ///< where the current press ended (at its start, the same as fingerUp)
-    core::Vec2 fingerUp{};    ///< where the current press began
+    core::Vec2 fingerDown{};        ///< where the current press ended (at its start, the same as fingerUp)
+    core::Vec2 fingerUp{};          ///< where the current press began
 
     void Update();
 

@@ -20,7 +20,8 @@ void TextureMover::Update() {
 }
 
 void TextureMover::Validate(engine::ValidationContext& check) const {
-    if (GetComponent<engine::MeshRenderer>() == nullptr) check.Problem("needs a mesh renderer whose texture it scrolls");
+    if (GetComponent<engine::MeshRenderer>() == nullptr)
+        check.Problem("needs a mesh renderer whose texture it scrolls");
 }
 
 }  // namespace arena

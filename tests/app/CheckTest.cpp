@@ -55,11 +55,11 @@ TEST(ArenaCheck, AnIncompleteMenuRewardOrBackdropIsNamed) {
     std::ostringstream out;
     EXPECT_EQ(engine::CheckSceneFiles({"scenes/Broken.json"}, dir, out), 1);
     const std::string report = out.str();
-    for (const char* want : {"/objects/0/components/0/_LevelText: needs the level stepper's text",
-                             "/objects/0/components/0: needs an Animator with the show and hide animations",
-                             "/objects/1/components/0/_TargetImage: needs the image the dollars fly to",
-                             "child 'Coin' has no Dollar",
-                             "/objects/2/components/0: Must attach GradientBackground script to the camera"}) {
+    for (const char* want :
+         {"/objects/0/components/0/_LevelText: needs the level stepper's text",
+          "/objects/0/components/0: needs an Animator with the show and hide animations",
+          "/objects/1/components/0/_TargetImage: needs the image the dollars fly to", "child 'Coin' has no Dollar",
+          "/objects/2/components/0: Must attach GradientBackground script to the camera"}) {
         EXPECT_NE(report.find(want), std::string::npos) << want << "\n" << report;
     }
 }
@@ -69,7 +69,7 @@ TEST(ArenaCheck, AnIncompleteMenuRewardOrBackdropIsNamed) {
 struct BadFiles {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;  // under the assets folder
-    const char* wantLine;                                     // a part of the report
+    const char* wantLine;                                    // a part of the report
 };
 
 class CheckRefuses : public ::testing::TestWithParam<BadFiles> {};
@@ -105,17 +105,22 @@ const std::string kPlacesArrow = R"({"objects": [{"template": "templates/Arrow.j
 INSTANTIATE_TEST_SUITE_P(
     Table, CheckRefuses,
     ::testing::Values(
-        BadFiles{"NumberBeyondDouble", {{"scenes/S.json", R"({"objects": [{"layer": 1e999}]})"}},
+        BadFiles{"NumberBeyondDouble",
+                 {{"scenes/S.json", R"({"objects": [{"layer": 1e999}]})"}},
                  "scenes/S.json: line 1, column 24: malformed JSON: number overflow parsing '1e999'"},
-        BadFiles{"TemplateCopiesItself",
-                 {{"scenes/S.json", kPlacesArrow},
-                  {"templates/Arrow.json", R"({"components": [{"type": "Pool", "_Template": {"template": "templates/Arrow.json"}}]})"}},
-                 "templates/Arrow.json: /components/0/_Template/template: template 'templates/Arrow.json' is copied from "
-                 "within itself"},
+        BadFiles{
+            "TemplateCopiesItself",
+            {{"scenes/S.json", kPlacesArrow},
+             {"templates/Arrow.json",
+              R"({"components": [{"type": "Pool", "_Template": {"template": "templates/Arrow.json"}}]})"}},
+            "templates/Arrow.json: /components/0/_Template/template: template 'templates/Arrow.json' is copied from "
+            "within itself"},
         BadFiles{"TemplatesCopyEachOther",
                  {{"scenes/S.json", kPlacesArrow},
-                  {"templates/Arrow.json", R"({"components": [{"type": "Pool", "_Template": {"template": "templates/Dot"}}]})"},
-                  {"templates/Dot.json", R"({"components": [{"type": "Pool", "_Template": {"template": "templates/Arrow"}}]})"}},
+                  {"templates/Arrow.json",
+                   R"({"components": [{"type": "Pool", "_Template": {"template": "templates/Dot"}}]})"},
+                  {"templates/Dot.json",
+                   R"({"components": [{"type": "Pool", "_Template": {"template": "templates/Arrow"}}]})"}},
                  "templates/Dot.json → templates/Arrow.json → templates/Dot.json"},
         BadFiles{"PiecesBeyondTheLimit",
                  {{"scenes/S.json",
@@ -126,16 +131,20 @@ INSTANTIATE_TEST_SUITE_P(
                                         "_Template": {"template": "templates/Dot"}}]}]})"},
                   {"templates/Dot.json", R"({"name": "Dot"})"}},
                  "scenes/S.json: /objects/0/components/0/_PoolSize: a pool makes at most 1000 copies, not 100000"},
-        BadFiles{"ObjectsNestedTooDeep", {{"scenes/S.json", R"({"objects": [)" + Nested(64) + "]}"}},
+        BadFiles{"ObjectsNestedTooDeep",
+                 {{"scenes/S.json", R"({"objects": [)" + Nested(64) + "]}"}},
                  "objects nest deeper than 64 levels"},
-        BadFiles{"ValuesNestedTooDeep",
-                 {{"scenes/S.json", R"({"objects": [{"name": )" + std::string(300, '[') + std::string(300, ']') + "}]}"}},
-                 "scenes/S.json: /: malformed JSON: values nest deeper than 256 levels"},
+        BadFiles{
+            "ValuesNestedTooDeep",
+            {{"scenes/S.json", R"({"objects": [{"name": )" + std::string(300, '[') + std::string(300, ']') + "}]}"}},
+            "scenes/S.json: /: malformed JSON: values nest deeper than 256 levels"},
         BadFiles{"TextResourcesOfTheFolderChecked",
                  {{"scenes/S.json", R"({"objects": [{"components": [{"type": "PlayerInfoPicker"}]}]})"}},
                  "the names resource TextFiles/names is missing"},
-        BadFiles{"MoreBotsThanNames", {{"scenes/S.json", Bots(29)}},
-                 "scenes/S.json: /objects/1/components/0/_EnemiesTrans: 29 bots but 28 names: Not enough names for bots"}),
+        BadFiles{
+            "MoreBotsThanNames",
+            {{"scenes/S.json", Bots(29)}},
+            "scenes/S.json: /objects/1/components/0/_EnemiesTrans: 29 bots but 28 names: Not enough names for bots"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ArenaCheck, TwentyEightBotsHaveTheirNames) {
@@ -157,7 +166,8 @@ TEST(ArenaCheck, AnUnreadableTemplateIsAProblemNotAMissingProp) {
     std::filesystem::permissions(dir / "templates" / "Prop.json", std::filesystem::perms::none);
     std::ostringstream out;
     EXPECT_EQ(engine::CheckSceneFiles({"scenes/Broken.json"}, dir, out), 1);
-    EXPECT_NE(out.str().find("templates/Prop.json: /: file cannot be read: Permission denied"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("templates/Prop.json: /: file cannot be read: Permission denied"), std::string::npos)
+        << out.str();
 }
 
 TEST(ArenaCheck, AnAssetsFolderWithoutScenesIsNoCleanCheck) {

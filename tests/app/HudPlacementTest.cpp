@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-
 #include "app/AutopilotPlayer.h"
 #include "app/Game.h"
 #include "characters/CharacterController.h"
@@ -109,14 +108,16 @@ TEST_P(HudPlacement, ArrowsAndBoardRowsStayInTheirRegions) {
             auto* roster = arena::EnemyManager::Instance();
             auto* board = arena::LeaderBoard::Instance();
             if (gm == nullptr || roster == nullptr || board == nullptr || faults.size() > 10) return;
-            const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+            const float w = static_cast<float>(engine::Screen::width()),
+                        h = static_cast<float>(engine::Screen::height());
             const Box screen{0, 0, w, h};
             std::vector<Box> panels;
             auto addPanels = [&](engine::GameObject* group) {
                 if (group == nullptr) return;
                 for (int i = 0; i < group->transform().childCount(); ++i) {
                     engine::GameObject& o = group->transform().GetChild(i).gameObject();
-                    if (auto* r = o.GetComponent<engine::RectTransform>(); r != nullptr && o.activeInHierarchy()) panels.push_back(BoxOf(*r));
+                    if (auto* r = o.GetComponent<engine::RectTransform>(); r != nullptr && o.activeInHierarchy())
+                        panels.push_back(BoxOf(*r));
                 }
             };
             addPanels(gm->_KillCounterAndTimer);
@@ -133,14 +134,16 @@ TEST_P(HudPlacement, ArrowsAndBoardRowsStayInTheirRegions) {
                     faults.push_back(Fault(framesChecked, follow->arrow()->name(), a, " off the screen"));
                 }
                 for (const Box& p : panels) {
-                    if (Overlap(a, p, 1.0f)) faults.push_back(Fault(framesChecked, follow->arrow()->name(), a, " on a panel ", &p));
+                    if (Overlap(a, p, 1.0f))
+                        faults.push_back(Fault(framesChecked, follow->arrow()->name(), a, " on a panel ", &p));
                 }
             }
             for (const auto& row : board->rows()) {
                 if (row.go == nullptr || row.rect == nullptr || !row.go->activeInHierarchy()) continue;
                 ++rowsSeen;
                 const Box r = BoxOf(*row.rect);
-                if (r.x0 < screen.x0 - 0.5f || r.x1 > screen.x1 + 0.5f || r.y0 < screen.y0 - 0.5f || r.y1 > screen.y1 + 0.5f) {
+                if (r.x0 < screen.x0 - 0.5f || r.x1 > screen.x1 + 0.5f || r.y0 < screen.y0 - 0.5f ||
+                    r.y1 > screen.y1 + 0.5f) {
                     faults.push_back(Fault(framesChecked, row.go->name(), r, " leaves the screen"));
                 }
             }

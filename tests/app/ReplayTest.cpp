@@ -65,8 +65,7 @@ struct Replayed {
 Replayed Replay(const fs::path& file) {
     arena::Replayer replay(arena::Recording::Load(file));
     replay.Start();
-    while (replay.Step()) {
-    }
+    while (replay.Step()) {}
     return {replay.diverged(), replay.divergedAt(), replay.framesPlayed(), replay.difference()};
 }
 
@@ -178,7 +177,9 @@ TEST_P(ReplayHandEdit, DivergesAtTheEditedFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replay, ReplayHandEdit, testing::ValuesIn(kHandEdits),
-                         [](const testing::TestParamInfo<HandEdit>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const testing::TestParamInfo<HandEdit>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 // A file that cannot be replayed: what to do to it, and what the error must name.
 struct BadFile {
@@ -195,8 +196,7 @@ const BadFile kBadFiles[] = {
          l[0] = h.dump();
      },
      "recorded by arena 0.0.1"},
-    {"TruncatedAtALine", [](std::vector<std::string>& l) { l.resize(l.size() / 2); },
-     "truncated after frame"},
+    {"TruncatedAtALine", [](std::vector<std::string>& l) { l.resize(l.size() / 2); }, "truncated after frame"},
     {"CutOffMidLine",
      [](std::vector<std::string>& l) {
          const std::size_t n = l.size() / 2;
@@ -245,7 +245,9 @@ TEST_P(ReplayBadFile, IsAClearErrorNamingTheFrameOrField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replay, ReplayBadFile, testing::ValuesIn(kBadFiles),
-                         [](const testing::TestParamInfo<BadFile>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const testing::TestParamInfo<BadFile>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 // The command's exit statuses: 0 the same, 1 diverged (with the frame), 2 unusable.
 TEST(Replay, TheCommandExitsZeroSameOneDivergedTwoUnusable) {

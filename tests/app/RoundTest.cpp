@@ -6,10 +6,10 @@
 #include "characters/AI.h"
 #include "characters/CharacterController.h"
 #include "characters/EnemyManager.h"
-#include "core/RecordingAppEvents.h"
-#include "core/RecordingGameAnalytics.h"
 #include "core/Log.h"
 #include "core/Notice.h"
+#include "core/RecordingAppEvents.h"
+#include "core/RecordingGameAnalytics.h"
 #include "core/RecordingSound.h"
 #include "core/Services.h"
 #include "engine/Time.h"
@@ -79,7 +79,8 @@ TEST_F(Round, SetUpFreezesBehindTheIntroAndTheTapStartsTheCountdown) {
     EXPECT_TRUE(core::Services::DefaultSound().musicPlaying);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_FALSE(gm->_IntroScreen->activeSelf());
-    EXPECT_EQ(Analytics(), (std::vector<std::string>{"initialize", "progression start 00001", "progression start 00001"}));
+    EXPECT_EQ(Analytics(),
+              (std::vector<std::string>{"initialize", "progression start 00001", "progression start 00001"}));
 }
 
 TEST_F(Round, TimeOutNotFirstShowsCodeOneNextFrameAndKeepsTheLevel) {
@@ -265,12 +266,14 @@ TEST_P(RoundWithStoredScene, ThatDoesNotLoadReloadsTheSceneInPlay) {
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, gm);
     EXPECT_EQ(d.scene().buildIndex(), 0);
-    EXPECT_EQ(log.Count(core::LogLevel::Error, "Scene load of build index " + std::to_string(GetParam()) + " failed"), 1);
+    EXPECT_EQ(log.Count(core::LogLevel::Error, "Scene load of build index " + std::to_string(GetParam()) + " failed"),
+              1);
     EXPECT_NE(core::Notice::Text().find("there is no scene at build index"), std::string::npos);
     core::Log::SetEnabled(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Round, RoundWithStoredScene, ::testing::Values(9, -1),
-                         [](const auto& testInfo) { return testInfo.param < 0 ? std::string("Minus1") : std::to_string(testInfo.param); });
+INSTANTIATE_TEST_SUITE_P(Round, RoundWithStoredScene, ::testing::Values(9, -1), [](const auto& testInfo) {
+    return testInfo.param < 0 ? std::string("Minus1") : std::to_string(testInfo.param);
+});
 
 }  // namespace

@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/Simulator.h"
 #include "characters/AI.h"
 #include "characters/CharacterController.h"
 #include "characters/EnemyManager.h"
-#include "app/Simulator.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/BuildList.h"
 #include "round/GameManager.h"
 #include "support/GameDriver.h"
@@ -148,7 +148,8 @@ TEST_P(EveryScene, EverySpawnPointHasGrassWithinReachUnderEveryHeading) {
                 const core::Vec3 to = tuft->position();
                 if (core::Vec3::Distance(from, to) > 6.0f) continue;
                 bool clear = true;
-                for (int k = 0; k <= 20 && clear; ++k) clear = !blocked(from + (to - from) * (static_cast<float>(k) / 20.0f));
+                for (int k = 0; k <= 20 && clear; ++k)
+                    clear = !blocked(from + (to - from) * (static_cast<float>(k) / 20.0f));
                 reachable = reachable || clear;
             }
             EXPECT_TRUE(reachable) << "no grass within 6 units in a clear line";

@@ -127,8 +127,8 @@ protected:
             if (!rt.gameObject().activeInHierarchy()) return;
             const auto c = rt.GetWorldCorners();
             EXPECT_TRUE(c[0].x >= -1 && c[0].y >= -1 && c[2].x <= w + 1 && c[2].y <= h + 1)
-                << rt.gameObject().Path() << " reaches (" << c[0].x << ", " << c[0].y << ")-(" << c[2].x << ", " << c[2].y
-                << ") on a " << w << " x " << h << " screen";
+                << rt.gameObject().Path() << " reaches (" << c[0].x << ", " << c[0].y << ")-(" << c[2].x << ", "
+                << c[2].y << ") on a " << w << " x " << h << " screen";
         });
     }
 
@@ -149,7 +149,8 @@ TEST_P(Screens, IntroSaysHowToPlayAndTheWinEndScreenReadsWell) {
     ExpectOnScreen("Canvas/IntroScreen");
     // The parked info banner is wholly off the screen, whatever its shape.
     const Box parked = BoxOf("Canvas/InfoBanner");
-    EXPECT_TRUE(parked.x1 <= 0 || parked.x0 >= width) << "the parked banner shows at x " << parked.x0 << ".." << parked.x1;
+    EXPECT_TRUE(parked.x1 <= 0 || parked.x0 >= width)
+        << "the parked banner shows at x " << parked.x0 << ".." << parked.x1;
     ExpectOnScreen("Canvas/KillCounterAndTimer");
     // The debug menu, opened and closed again without a change.
     auto* menu = arena::DebugMenuWindow::InScene(game->runtime().scene());
@@ -175,7 +176,9 @@ TEST_P(Screens, IntroSaysHowToPlayAndTheWinEndScreenReadsWell) {
     // The title is white text with no banner over it; the banner below it is its own green.
     const Box title = BoxOf("Canvas/EndScreen/Title");
     EXPECT_TRUE(HasText(title));
-    const auto bannerGreen = [](int r, int g, int b) { return r > 52 && r < 82 && g > 145 && g < 175 && b > 56 && b < 86; };
+    const auto bannerGreen = [](int r, int g, int b) {
+        return r > 52 && r < 82 && g > 145 && g < 175 && b > 56 && b < 86;
+    };
     EXPECT_LT(Share(title, bannerGreen), 0.01) << "the win banner covers the title";
     EXPECT_GT(Share(BoxOf("Canvas/EndScreen/Win"), bannerGreen), 0.4);
 
@@ -185,14 +188,17 @@ TEST_P(Screens, IntroSaysHowToPlayAndTheWinEndScreenReadsWell) {
     for (int i = 1; i <= rowsObject.childCount(); ++i) {
         const std::string row = "Canvas/EndScreen/Rows/Row" + std::to_string(i);
         EXPECT_TRUE(HasText(BoxOf(row + "/Stars/Count"))) << row << ": the star figure is not readable";
-        EXPECT_GT(Share(BoxOf(row + "/Stars/Icon"), [](int r, int g, int b) { return r > 200 && g > 160 && b < r - 60; }), 0.2)
+        EXPECT_GT(
+            Share(BoxOf(row + "/Stars/Icon"), [](int r, int g, int b) { return r > 200 && g > 160 && b < r - 60; }),
+            0.2)
             << row << ": no star";
         EXPECT_TRUE(HasText(BoxOf(row + "/Kills/Count"))) << row << ": the kill figure is not readable";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Screens,
-                         ::testing::Values(ScreenShape{"Portrait540", 540, 960}, ScreenShape{"Portrait1080", 1080, 1920},
+                         ::testing::Values(ScreenShape{"Portrait540", 540, 960},
+                                           ScreenShape{"Portrait1080", 1080, 1920},
                                            ScreenShape{"Landscape1280", 1280, 720}, ScreenShape{"Small360", 360, 640}),
                          [](const auto& shape) { return std::string(shape.param.name); });
 

@@ -29,7 +29,8 @@ Shot TakeScreenshot(const std::string& args) {
     const fs::path& dir = folder.path();
     const fs::path png = dir / "shot.png";
     // The GL driver keeps a few blocks until exit; in sanitizer builds that is not ours to report.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen '" + std::string(ARENA_EXECUTABLE) + "' --width 270 --height 480 --data-dir '" +
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen '" +
+                                std::string(ARENA_EXECUTABLE) + "' --width 270 --height 480 --data-dir '" +
                                 (dir / "data").string() + "' --screenshot '" + png.string() + "' " + args + " > '" +
                                 (dir / "log").string() + "' 2>&1";
     Shot shot;
@@ -88,10 +89,10 @@ TEST(Screenshot, TheSameOptionsGiveTheSamePictureAndTheRecordingReplays) {
     const fs::path& dir = folder.path();
     const std::string exe = "'" + std::string(ARENA_EXECUTABLE) + "'";
     auto shoot = [&](const std::string& name, const std::string& extra) {
-        const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen " + exe +
-                                    " --width 270 --height 480 --data-dir '" + (dir / name).string() + "' --screenshot '" +
-                                    (dir / (name + ".png")).string() + "' --frames 200 --autopilot seek --seed 5 " + extra +
-                                    " >>'" + (dir / "log").string() + "' 2>&1";
+        const std::string command =
+            "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen " + exe + " --width 270 --height 480 --data-dir '" +
+            (dir / name).string() + "' --screenshot '" + (dir / (name + ".png")).string() +
+            "' --frames 200 --autopilot seek --seed 5 " + extra + " >>'" + (dir / "log").string() + "' 2>&1";
         return std::system(command.c_str());
     };
     const int first = shoot("a", "--record '" + (dir / "a.rec").string() + "'");
@@ -105,7 +106,8 @@ TEST(Screenshot, TheSameOptionsGiveTheSamePictureAndTheRecordingReplays) {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     EXPECT_EQ(bytes(dir / "a.png"), bytes(dir / "b.png"));
-    const int replay = std::system((exe + " replay '" + (dir / "a.rec").string() + "' >>'" + (dir / "log").string() + "' 2>&1").c_str());
+    const int replay = std::system(
+        (exe + " replay '" + (dir / "a.rec").string() + "' >>'" + (dir / "log").string() + "' 2>&1").c_str());
     EXPECT_EQ(replay, 0) << bytes(dir / "log");
     // Replayed in a window, the recording's last frame is the picture the recorded run took.
     const int shown = std::system(("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen " + exe + " replay '" +

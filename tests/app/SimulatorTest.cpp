@@ -104,7 +104,8 @@ void ExpectWellFormedTrace(const std::vector<json>& trace) {
     const auto S = json::value_t::string;
     const std::map<std::string, Need> kinds = {
         {"sceneLoad", {{"buildIndex", I}}},
-        {"roundStart", {{"level", I}, {"buildIndex", I}, {"heading", I}, {"spawn", I}, {"characters", json::value_t::array}}},
+        {"roundStart",
+         {{"level", I}, {"buildIndex", I}, {"heading", I}, {"spawn", I}, {"characters", json::value_t::array}}},
         {"tap", {}},
         {"points", {{"who", S}, {"passed", I}, {"gained", I}, {"level", I}, {"points", I}}},
         {"levelUp", {{"who", S}, {"level", I}}},
@@ -189,8 +190,9 @@ void ExpectWellFormedTrace(const std::vector<json>& trace) {
 
 void ExpectWellFormedRound(const json& r) {
     SCOPED_TRACE(r.dump());
-    std::set<std::string> keys = {"type", "round", "buildIndex", "level", "endCode", "gameTime", "frames", "playerRank",
-                                  "playerTotal", "playerLevel", "playerKills", "botsAlive", "bots", "score"};
+    std::set<std::string> keys = {"type",        "round",     "buildIndex", "level",       "endCode",
+                                  "gameTime",    "frames",    "playerRank", "playerTotal", "playerLevel",
+                                  "playerKills", "botsAlive", "bots",       "score"};
     if (r.contains("aborted")) keys.insert("aborted");
     EXPECT_EQ(Keys(r), keys);
     EXPECT_EQ(r["type"], "round");
@@ -233,7 +235,8 @@ TEST_P(SimBadOptions, OneLineOnStandardErrorAndStatusTwo) {
 const BadOption kBadOptions[] = {
     {"UnknownOption", "--speed 3", "--speed"},
     {"RoundsZero", "--rounds 0", "--rounds: must be a whole number from 1 to 2147483647, not '0'"},
-    {"RoundsBeyondAnInt", "--rounds 3000000000", "--rounds: must be a whole number from 1 to 2147483647, not '3000000000'"},
+    {"RoundsBeyondAnInt", "--rounds 3000000000",
+     "--rounds: must be a whole number from 1 to 2147483647, not '3000000000'"},
     {"MaxFramesBeyondAnInt", "--max-frames 99999999999", "--max-frames: must be a whole number from 1"},
     {"SceneBeyondAnInt", "--scene 2147483648", "--scene: must be a whole number from 0 to 2147483647"},
     {"SeedBeyond64Bits", "--seed 18446744073709551616", "--seed: must be a whole number from 0"},
@@ -259,7 +262,9 @@ const BadOption kBadOptions[] = {
     {"TraceIsAFolder", "--trace DIR", "cannot write the trace file"},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimBadOptions, testing::ValuesIn(kBadOptions),
-                         [](const testing::TestParamInfo<BadOption>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const testing::TestParamInfo<BadOption>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 // The window's own options are refused the same way, before any window opens.
 class WindowBadOptions : public testing::TestWithParam<BadOption> {};
@@ -277,7 +282,9 @@ const BadOption kWindowBadOptions[] = {
     {"FramesBeyondAnInt", "--frames 3000000000", "--frames: must be a whole number from 1 to 2147483647"},
 };
 INSTANTIATE_TEST_SUITE_P(Window, WindowBadOptions, testing::ValuesIn(kWindowBadOptions),
-                         [](const testing::TestParamInfo<BadOption>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const testing::TestParamInfo<BadOption>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST(Sim, TheSameOptionsGiveTheSameOutputAndTrace) {
     TempDir dir;
@@ -329,9 +336,9 @@ TEST(Sim, CareersGiveTheSameOutputForAnyNumberOfWorkersAndMatchTheirSeedsAlone) 
     ASSERT_EQ(rounds.size(), 8u);
     for (int player : {0, 3}) {
         SCOPED_TRACE(player);
-        const Ran alone = RunArena("sim --rounds 2 --seed " + std::to_string(5 + player) + " --trace " +
-                                       (dir.path() / "alone.jsonl").string(),
-                                   dir.path());
+        const Ran alone = RunArena(
+            "sim --rounds 2 --seed " + std::to_string(5 + player) + " --trace " + (dir.path() / "alone.jsonl").string(),
+            dir.path());
         ASSERT_EQ(alone.status, 0) << alone.err;
         std::vector<json> expected = ParseLines(alone.out);
         expected.pop_back();
@@ -448,7 +455,9 @@ const RoundEnd kRoundEnds[] = {
     {"SeekingWins", arena::AutopilotMode::Seek, 1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Sim, SimRoundEnds, testing::ValuesIn(kRoundEnds),
-                         [](const testing::TestParamInfo<RoundEnd>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const testing::TestParamInfo<RoundEnd>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST(Sim, AFreshStoreStartsAtLevelZeroAndTheNextButtonAfterAWinOpensLevelOne) {
     TempDir dir;
@@ -560,9 +569,10 @@ TEST(JsonLine, WritesValidJsonWithEscapesAndShortNumbers) {
         .EndObject()
         .EndArray();
     const std::string text = line.End();
-    EXPECT_EQ(text,
-              "{\"text\":\"a\\\"b\\\\c\\nd\\u0001\",\"third\":0.333333,\"half\":12.5,\"whole\":31,\"tiny\":0,\"nan\":null,"
-              "\"big\":-9007199254740993,\"list\":[{\"yes\":true},{\"none\":null}]}\n");
+    EXPECT_EQ(
+        text,
+        "{\"text\":\"a\\\"b\\\\c\\nd\\u0001\",\"third\":0.333333,\"half\":12.5,\"whole\":31,\"tiny\":0,\"nan\":null,"
+        "\"big\":-9007199254740993,\"list\":[{\"yes\":true},{\"none\":null}]}\n");
     const json parsed = json::parse(text);
     EXPECT_EQ(parsed["text"], "a\"b\\c\nd\x01");
 }

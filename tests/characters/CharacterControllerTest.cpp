@@ -5,23 +5,23 @@
 #include <tuple>
 
 #include "characters/CharacterController.h"
+#include "characters/Destructor.h"
 #include "characters/EnemyManager.h"
 #include "core/CountingHaptics.h"
 #include "core/Services.h"
-#include "characters/Destructor.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/PrimitiveMesh.h"
 #include "round/GameManager.h"
 #include "round/Preferences.h"
-#include "world/Pool.h"
 #include "support/CharacterFactory.h"
 #include "support/GameFixture.h"
 #include "support/LogCapture.h"
 #include "world/Destructible.h"
+#include "world/Pool.h"
 
 using arena::CharacterController;
 
@@ -139,8 +139,8 @@ TEST_F(CharacterTest, EqualLevelsBounceWithoutScore) {
     EXPECT_FALSE(player->_Dead);
     EXPECT_FALSE(bot->_Dead);
     EXPECT_EQ(player->RealPoints() + bot->RealPoints(), 0);
-    EXPECT_EQ(haptics.count, 1);                                  // the player vibrates
-    EXPECT_LE(bot->GetComponent<arena::AI>()->_angle, -99.0f);   // the bot turns back
+    EXPECT_EQ(haptics.count, 1);                                // the player vibrates
+    EXPECT_LE(bot->GetComponent<arena::AI>()->_angle, -99.0f);  // the bot turns back
 }
 
 TEST_F(CharacterTest, FloorAndBadTagsDoNothing) {
@@ -192,15 +192,15 @@ TEST_P(Contacts, EachTagGivesItsPointsAndVibratesOnlyWhenAllowed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Contacts,
-    ::testing::Combine(
-        ::testing::Values(ContactCase{"GrassTuft", "0", true, false, 0, 1, false, true},
-                          ContactCase{"Pedestrian", "2", true, false, 0, 50, true, false},
-                          ContactCase{"UntaggedTrigger", "Untagged", true, false, 0, 0, false, false},
-                          ContactCase{"Wall", "101", false, false, 0, 0, true, false},
-                          ContactCase{"PropTooStrongBounces", "5", false, true, 1, 0, true, false},
-                          ContactCase{"CodeWithoutAPropIsIgnored", "5", false, false, 1, 0, false, false},
-                          ContactCase{"PedestrianFragments", "104", false, false, 0, 0, false, false}),
-        ::testing::Bool()),
+    ::testing::Combine(::testing::Values(ContactCase{"GrassTuft", "0", true, false, 0, 1, false, true},
+                                         ContactCase{"Pedestrian", "2", true, false, 0, 50, true, false},
+                                         ContactCase{"UntaggedTrigger", "Untagged", true, false, 0, 0, false, false},
+                                         ContactCase{"Wall", "101", false, false, 0, 0, true, false},
+                                         ContactCase{"PropTooStrongBounces", "5", false, true, 1, 0, true, false},
+                                         ContactCase{"CodeWithoutAPropIsIgnored", "5", false, false, 1, 0, false,
+                                                     false},
+                                         ContactCase{"PedestrianFragments", "104", false, false, 0, 0, false, false}),
+                       ::testing::Bool()),
     [](const auto& testInfo) {
         return std::string(std::get<0>(testInfo.param).name) + (std::get<1>(testInfo.param) ? "Vibrating" : "Quiet");
     });
@@ -324,7 +324,8 @@ TEST_F(Breakdown, ADestroyedCharacterBurstsOnceAndItsFragmentsOutliveIt) {
             engine::GameObject& piece = s.CreateObject("Piece", cut);
             piece.transform().SetLocalPosition({static_cast<float>(i) - 1.0f, 1.0f, 0.0f});
             engine::detail::PrimitiveParams box;
-            piece.AddComponent<engine::MeshCollider>().SetSharedMesh(std::make_shared<engine::Mesh>(engine::detail::MakePrimitive(box)));
+            piece.AddComponent<engine::MeshCollider>().SetSharedMesh(
+                std::make_shared<engine::Mesh>(engine::detail::MakePrimitive(box)));
         }
         destructor = &victim->gameObject().AddComponent<arena::Destructor>();
         destructor->_rigidbody = victim->GetComponent<engine::Rigidbody>();

@@ -86,9 +86,7 @@ class Drag : public testing_support::GameFixture, public ::testing::WithParamInt
 
 TEST_P(Drag, AngleAndMagnitudeOfADrag) {
     arena::TouchDragController* drag = nullptr;
-    Load([&](engine::Scene& s) {
-        drag = &s.CreateObject("Input").AddComponent<arena::TouchDragController>();
-    });
+    Load([&](engine::Scene& s) { drag = &s.CreateObject("Input").AddComponent<arena::TouchDragController>(); });
     engine::Screen::SetResolution(1080, 1920);
     driver.Frame();  // Start reads the screen height: 192 pixels for full strength
     EXPECT_NEAR(arena::TouchDragController::DragAngleDegrees0180(GetParam().drag), GetParam().angle, 1e-3f);
@@ -97,7 +95,8 @@ TEST_P(Drag, AngleAndMagnitudeOfADrag) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Drag,
                          ::testing::Values(DragCase{"Tap", {0, 0}, 0, 0}, DragCase{"HalfLeft", {-96, 0}, 180, 0.5f},
-                                           DragCase{"FarDown", {0, -400}, -90, 1}, DragCase{"Up", {0, 50}, 90, 50.0f / 192.0f},
+                                           DragCase{"FarDown", {0, -400}, -90, 1},
+                                           DragCase{"Up", {0, 50}, 90, 50.0f / 192.0f},
                                            DragCase{"Right", {192, 0}, 0, 1}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 

@@ -28,8 +28,8 @@ TEST(Event, ChangesDuringARaiseCountFromTheNextRaise) {
     core::EventSubscription b = 0;
     e.Subscribe([&] {
         order += "a";
-        e.Unsubscribe(b);                              // b still runs in this raise
-        e.Subscribe([&] { order += "n"; });            // n does not
+        e.Unsubscribe(b);                    // b still runs in this raise
+        e.Subscribe([&] { order += "n"; });  // n does not
     });
     b = e.Subscribe([&] { order += "b"; });
     e.Raise();

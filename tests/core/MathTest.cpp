@@ -27,17 +27,17 @@ TEST_P(EulerRotation, TurnsVectorAsLeftHandedConventionSays) {
     ExpectNear(Quat::Euler(c.euler) * c.input, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedValues, EulerRotation,
-    ::testing::Values(RotationCase{"YawXToMinusZ", {0, 90, 0}, {1, 0, 0}, {0, 0, -1}},
-                      RotationCase{"YawZToX", {0, 90, 0}, {0, 0, 1}, {1, 0, 0}},
-                      RotationCase{"PitchZToMinusY", {90, 0, 0}, {0, 0, 1}, {0, -1, 0}},
-                      RotationCase{"PitchYToZ", {90, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-                      RotationCase{"RollXToY", {0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
-                      RotationCase{"RollYToMinusX", {0, 0, 90}, {0, 1, 0}, {-1, 0, 0}},
-                      // Negative yaw by a turns +x into (cos a, 0, sin a).
-                      RotationCase{"NegativeYaw30", {0, -30, 0}, {1, 0, 0}, {0.8660254f, 0, 0.5f}}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(WorkedValues, EulerRotation,
+                         ::testing::Values(RotationCase{"YawXToMinusZ", {0, 90, 0}, {1, 0, 0}, {0, 0, -1}},
+                                           RotationCase{"YawZToX", {0, 90, 0}, {0, 0, 1}, {1, 0, 0}},
+                                           RotationCase{"PitchZToMinusY", {90, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+                                           RotationCase{"PitchYToZ", {90, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                           RotationCase{"RollXToY", {0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
+                                           RotationCase{"RollYToMinusX", {0, 0, 90}, {0, 1, 0}, {-1, 0, 0}},
+                                           // Negative yaw by a turns +x into (cos a, 0, sin a).
+                                           RotationCase{
+                                               "NegativeYaw30", {0, -30, 0}, {1, 0, 0}, {0.8660254f, 0, 0.5f}}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Quat, EulerAppliesZThenXThenY) {
     const Quat q = Quat::Euler(30, 45, 60);
@@ -45,8 +45,8 @@ TEST(Quat, EulerAppliesZThenXThenY) {
     EXPECT_NEAR(q.y, 0.20056f, 1e-5f);
     EXPECT_NEAR(q.z, 0.36042f, 1e-5f);
     EXPECT_NEAR(q.w, 0.82236f, 1e-5f);
-    const Quat composed = Quat::AngleAxis(45, Vec3::Up()) * Quat::AngleAxis(30, Vec3::Right()) *
-                          Quat::AngleAxis(60, Vec3::Forward());
+    const Quat composed =
+        Quat::AngleAxis(45, Vec3::Up()) * Quat::AngleAxis(30, Vec3::Right()) * Quat::AngleAxis(60, Vec3::Forward());
     EXPECT_NEAR(Quat::Angle(q, composed), 0.0f, 1e-3f);
 }
 
@@ -58,9 +58,7 @@ struct EulerReadBack {
 
 class EulerFold : public ::testing::TestWithParam<EulerReadBack> {};
 
-TEST_P(EulerFold, ReadsBackInFoldedRanges) {
-    ExpectNear(Quat::Euler(GetParam().in).ToEuler(), GetParam().out, 2e-3f);
-}
+TEST_P(EulerFold, ReadsBackInFoldedRanges) { ExpectNear(Quat::Euler(GetParam().in).ToEuler(), GetParam().out, 2e-3f); }
 
 INSTANTIATE_TEST_SUITE_P(Folding, EulerFold,
                          ::testing::Values(EulerReadBack{"NegativeYaw", {0, -90, 0}, {0, 270, 0}},

@@ -48,7 +48,8 @@ TEST(Services, RecordersKeepTheCallsInOrderAndReadyOnlyWhenTold) {
     core::Services::DefaultAppEvents().CompleteInitialization();
     EXPECT_TRUE(events.IsInitialized());
     EXPECT_EQ(flushed, 1);
-    EXPECT_EQ(core::Services::DefaultAppEvents().Lines(), (std::vector<std::string>{"levelStart {level=1}", "bonus sum=2"}));
+    EXPECT_EQ(core::Services::DefaultAppEvents().Lines(),
+              (std::vector<std::string>{"levelStart {level=1}", "bonus sum=2"}));
     core::Services::Reset();
 }
 

@@ -49,7 +49,8 @@ TEST_F(LifeCycle, FramesRunTheStepsInOrder) {
     EXPECT_EQ(Take(), (Strings{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
 
     driver.Frame(0.02);  // exactly one fixed step
-    EXPECT_EQ(Take(), (Strings{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (Strings{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
 }
 
 TEST_F(LifeCycle, DeactivatingAParentDisablesTheSubtreeAndKeepsChildFlags) {
@@ -65,7 +66,7 @@ TEST_F(LifeCycle, DeactivatingAParentDisablesTheSubtreeAndKeepsChildFlags) {
     root->SetActive(false);  // same value: nothing
     root->SetActive(true);
     EXPECT_EQ(Take(), (Strings{"A.OnEnable", "B.OnEnable"}));  // no second Awake or Start
-    driver.Frame(0.001);  // too short for a fixed step
+    driver.Frame(0.001);                                       // too short for a fixed step
     EXPECT_EQ(Take(), (Strings{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
 }
 

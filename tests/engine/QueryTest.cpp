@@ -2,8 +2,8 @@
 
 #include "engine/Instance.h"
 #include "engine/PersistentCall.h"
-#include "support/LogCapture.h"
 #include "support/FrameDriver.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ TEST_F(Queries, DerivedClassesMatchInHierarchyOrderSkippingInactiveUnlessAsked) 
 TEST_F(Queries, InstanceCacheIsDroppedWhenTheSceneIsReplaced) {
     EXPECT_EQ(engine::Instance<BoxCollidish>::Get(), shownBox);
     BoxCollidish* next = nullptr;
-    driver.runtime.LoadScene("next", [&](engine::Scene& s) { next = &s.CreateObject("N").AddComponent<BoxCollidish>(); });
+    driver.runtime.LoadScene("next",
+                             [&](engine::Scene& s) { next = &s.CreateObject("N").AddComponent<BoxCollidish>(); });
     EXPECT_EQ(engine::Instance<BoxCollidish>::Get(), next);
 }
 

@@ -67,7 +67,7 @@ TEST(Time, NewScaleAppliesFromTheNextFrameAndNegativeIsIgnored) {
     driver.runtime.LoadScene("s", [&](engine::Scene& s) { setter = &s.CreateObject("o").AddComponent<ScaleSetter>(); });
     driver.Frames(4, 0.05);
     ASSERT_EQ(setter->deltas.size(), 4u);
-    EXPECT_FLOAT_EQ(setter->deltas[0], 0.0f);  // first frame
+    EXPECT_FLOAT_EQ(setter->deltas[0], 0.0f);   // first frame
     EXPECT_FLOAT_EQ(setter->deltas[1], 0.05f);  // scale set to 0 during this update
     EXPECT_FLOAT_EQ(setter->deltas[2], 0.0f);
     engine::Time::SetTimeScale(-1.0f);

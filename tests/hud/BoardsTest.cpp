@@ -34,7 +34,8 @@ protected:
             }
             for (int i = 0; i < count; ++i) {
                 const bool isPlayer = i == count - 1;
-                chars.push_back(&testing_support::MakeCharacter(s, isPlayer ? "You" : "Bot" + std::to_string(i), isPlayer));
+                chars.push_back(
+                    &testing_support::MakeCharacter(s, isPlayer ? "You" : "Bot" + std::to_string(i), isPlayer));
                 chars.back()->_Color = {0.2f * static_cast<float>(i % 5), 0.5f, 1.0f, 1.0f};
             }
         });

@@ -116,7 +116,8 @@ TEST_F(ProgressBarLayout, MarkerTravelsBetweenTheBarsInnerEdges) {
     EXPECT_FLOAT_EQ(bar->xEnd(), 180.0f);
     const engine::Transform& marker = bar->_playerImg->transform();
     // Progress beyond either end keeps the marker at that end of the bar.
-    for (const auto& [progress, x] : std::vector<std::pair<float, float>>{{0.5f, 0.0f}, {1.7f, 180.0f}, {-0.2f, -180.0f}}) {
+    for (const auto& [progress, x] :
+         std::vector<std::pair<float, float>>{{0.5f, 0.0f}, {1.7f, 180.0f}, {-0.2f, -180.0f}}) {
         bar->SetProgress(progress);
         EXPECT_FLOAT_EQ(marker.localPosition().x, x) << progress;
     }

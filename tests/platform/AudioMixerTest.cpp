@@ -37,7 +37,7 @@ TEST(AudioMixer, SumsOverlappingClipsWithTheirGainsAndClampsTheSum) {
     mixer.Start({kA, 4}, 3.0f);
     mixer.Start({kB, 3}, -4.0f);
     ExpectSamples(Mix(mixer, 3), {0.5f, 1.0f, 0.5f});  // 1.5 - 1.0, 1.5 + 1.0 clamped, 1.5 - 1.0
-    ExpectSamples(Mix(mixer, 2), {1.0f, 0.0f});         // 1.5 clamped, then silence
+    ExpectSamples(Mix(mixer, 2), {1.0f, 0.0f});        // 1.5 clamped, then silence
 }
 
 TEST(AudioMixer, LoopsWrapAcrossBuffersUntilStoppedAndEffectsPlayOverThem) {

@@ -170,7 +170,8 @@ TEST_P(GlRendererTest, AKnownSceneComesOutOfTheScreenshotWhereTheCameraPutsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Antialiasing, GlRendererTest, ::testing::Values(0, 4),
                          [](const ::testing::TestParamInfo<int>& testInfo) {
-                             return testInfo.param == 0 ? std::string("Off") : "Samples" + std::to_string(testInfo.param);
+                             return testInfo.param == 0 ? std::string("Off")
+                                                        : "Samples" + std::to_string(testInfo.param);
                          });
 
 TEST_F(GlWindow, AWrittenTextureShowsItsNewPixelsAndARebuiltMeshItsNewShape) {
@@ -291,6 +292,8 @@ constexpr DriverCase kDriverCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Window, FallbackDriver, testing::ValuesIn(kDriverCases),
-                         [](const testing::TestParamInfo<DriverCase>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const testing::TestParamInfo<DriverCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 }  // namespace

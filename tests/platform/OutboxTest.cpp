@@ -3,8 +3,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/RecordingAppEvents.h"
 #include "core/Services.h"
@@ -64,7 +64,8 @@ TEST(Outbox, EveryServiceCallIsOneLineAndAppEventsGetReadyAFewFramesLater) {
         EXPECT_EQ(ready, 1);
         core::Services::Store().SetInt("level", 1);
     }
-    EXPECT_EQ(&core::Services::AppEvents(), &core::Services::DefaultAppEvents()) << "defaults back once the services go";
+    EXPECT_EQ(&core::Services::AppEvents(), &core::Services::DefaultAppEvents())
+        << "defaults back once the services go";
 
     const std::vector<nlohmann::json> expected = {
         {{"service", "appEvents"}, {"op", "initialize"}},
@@ -73,12 +74,16 @@ TEST(Outbox, EveryServiceCallIsOneLineAndAppEventsGetReadyAFewFramesLater) {
         {{"service", "gameAnalytics"}, {"op", "progression"}, {"status", "complete"}, {"name", "00042"}},
         {{"service", "gameAnalytics"}, {"op", "progression"}, {"status", "fail"}, {"name", "100000"}},
         {{"service", "gameAnalytics"}, {"op", "design"}, {"id", "round_end"}},
-        {{"service", "appEvents"}, {"op", "log"}, {"name", "levelWin"}, {"valueToSum", nullptr},
+        {{"service", "appEvents"},
+         {"op", "log"},
+         {"name", "levelWin"},
+         {"valueToSum", nullptr},
          {"params", {{"level", 42}, {"ratio", 0.5}, {"who", "Bo \"b\""}}}},
         {{"service", "appEvents"}, {"op", "log"}, {"name", "levelEnd"}, {"valueToSum", 2.5}, {"params", nullptr}},
     };
     EXPECT_EQ(Lines(dir.path() / platform::AnalyticsOutbox::kFileName), expected);
-    EXPECT_EQ(platform::SqliteKeyValueStore(dir.path() / platform::SqliteKeyValueStore::kFileName).GetInt("level", 0), 1);
+    EXPECT_EQ(platform::SqliteKeyValueStore(dir.path() / platform::SqliteKeyValueStore::kFileName).GetInt("level", 0),
+              1);
 }
 
 TEST(Outbox, AnUnwritableOutboxWarnsOnceAndDropsLines) {
@@ -108,7 +113,8 @@ TEST(Outbox, ALineTornByACrashIsCutOffSoTheNextIsNotGluedToIt) {
             platform::AnalyticsOutbox outbox(file);
             outbox.Append("{\"c\":3}");
         }
-        EXPECT_EQ(ReadAll(file), std::string(before).find('\n') != std::string::npos ? "{\"a\":1}\n{\"c\":3}\n" : "{\"c\":3}\n")
+        EXPECT_EQ(ReadAll(file),
+                  std::string(before).find('\n') != std::string::npos ? "{\"a\":1}\n{\"c\":3}\n" : "{\"c\":3}\n")
             << before;
     }
 }

@@ -143,7 +143,9 @@ TEST_P(SdlInputFrames, SnapshotsFollowTheEvents) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SdlInputFrames, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST(SdlInput, ClosingTheWindowQuitOrEscapeAskToQuitAndOtherKeysDoNot) {
     SDL_Event key{};
@@ -277,7 +279,9 @@ TEST_P(SdlInputStick, KeysAndControllersMakeTheStickAndTheButtons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SdlInputStick, ::testing::ValuesIn(kStickCases),
-                         [](const ::testing::TestParamInfo<StickCase>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const ::testing::TestParamInfo<StickCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 }  // namespace
 

@@ -49,7 +49,8 @@ TEST(SqliteStore, ValuesSurviveReopeningAndAbsentKeysReadAsTheDefault) {
 TEST(SqliteStore, KeysAreStoredLiterallyWhateverTheyContain) {
     core::TempFolder dir;
     const auto file = dir.path() / SqliteKeyValueStore::kFileName;
-    const std::string keys[] = {"'; DROP TABLE settings; --", "a\"b'c", "%_*?", "", "ключ", std::string("nul\0inside", 10)};
+    const std::string keys[] = {"'; DROP TABLE settings; --",  "a\"b'c", "%_*?", "", "ключ",
+                                std::string("nul\0inside", 10)};
     {
         SqliteKeyValueStore store(file);
         store.SetInt("level", 9);

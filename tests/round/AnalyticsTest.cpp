@@ -29,8 +29,8 @@ TEST_F(Analytics, AppEventsWaitForTheServiceInOrderWhileGameAnalyticsGoAtOnce) {
     AnalyticsManager::FireRoundStartEvent(1);
     AnalyticsManager::FireRoundCompleteEvent(42);
     AnalyticsManager::FireSingleEvent("custom");
-    EXPECT_EQ(game().Lines(),
-              (std::vector<std::string>{"initialize", "progression start 00001", "progression complete 00042", "design custom"}));
+    EXPECT_EQ(game().Lines(), (std::vector<std::string>{"initialize", "progression start 00001",
+                                                        "progression complete 00042", "design custom"}));
     EXPECT_TRUE(app().Lines().empty());
     app().CompleteInitialization();
     EXPECT_EQ(app().Lines(), (std::vector<std::string>{"levelStart {level=1}", "levelWin {level=42}", "custom"}));

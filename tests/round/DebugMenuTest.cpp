@@ -81,8 +81,8 @@ struct StepperCase {
     const char* name;
     std::function<void(arena::DebugMenuWindow&)> presses;
     const char* key;
-    int stored;       // before opening
-    int wantStored;   // after closing
+    int stored;      // before opening
+    int wantStored;  // after closing
     const char* wantShown;
 };
 
@@ -94,22 +94,37 @@ TEST_P(DebugMenuSteppers, CloseStoresWhatTheStepperShows) {
     Open();
     c.presses(*menu);
     const std::string key = c.key;
-    const engine::Text* shown = key == "theme" ? menu->_ThemeText : key == "scene" ? menu->_SceneText : menu->_LevelText;
+    const engine::Text* shown = key == "theme"   ? menu->_ThemeText
+                                : key == "scene" ? menu->_SceneText
+                                                 : menu->_LevelText;
     EXPECT_EQ(shown->text(), c.wantShown);
     menu->CloseMenu();
     EXPECT_EQ(store.GetInt(c.key, -1), c.wantStored);
     EXPECT_EQ(recorder.writes, std::vector<std::string>{c.key}) << "one touched value, one write";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DebugMenuSteppers,
-    ::testing::Values(
-        StepperCase{"ThemeMinusAtTheFirstMarksItTouched", [](auto& m) { m.OnThemeMinus(); }, "theme", 0, 0, "1"},
-        StepperCase{"ThemePlusStopsAtTheLast", [](auto& m) { m.OnThemePlus(); m.OnThemePlus(); m.OnThemePlus(); }, "theme", 0, 2, "3"},
-        StepperCase{"SceneMinusThenPlus", [](auto& m) { m.OnSceneMinus(); m.OnSceneMinus(); m.OnScenePlus(); }, "scene", 3, 2, "3"},
-        StepperCase{"LevelPlusFromShownSevenStoresSeven", [](auto& m) { m.OnLevelPlus(); }, "level", 6, 7, "8"},
-        StepperCase{"LevelMinusAtTheFirst", [](auto& m) { m.OnLevelMinus(); }, "level", 0, 0, "1"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DebugMenuSteppers,
+                         ::testing::Values(StepperCase{"ThemeMinusAtTheFirstMarksItTouched",
+                                                       [](auto& m) { m.OnThemeMinus(); }, "theme", 0, 0, "1"},
+                                           StepperCase{"ThemePlusStopsAtTheLast",
+                                                       [](auto& m) {
+                                                           m.OnThemePlus();
+                                                           m.OnThemePlus();
+                                                           m.OnThemePlus();
+                                                       },
+                                                       "theme", 0, 2, "3"},
+                                           StepperCase{"SceneMinusThenPlus",
+                                                       [](auto& m) {
+                                                           m.OnSceneMinus();
+                                                           m.OnSceneMinus();
+                                                           m.OnScenePlus();
+                                                       },
+                                                       "scene", 3, 2, "3"},
+                                           StepperCase{"LevelPlusFromShownSevenStoresSeven",
+                                                       [](auto& m) { m.OnLevelPlus(); }, "level", 6, 7, "8"},
+                                           StepperCase{"LevelMinusAtTheFirst", [](auto& m) { m.OnLevelMinus(); },
+                                                       "level", 0, 0, "1"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DebugMenu, LevelLoopIsStoredBeforeTheLevel) {
     Open();

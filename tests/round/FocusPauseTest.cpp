@@ -12,7 +12,8 @@ class FocusPauseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::RegisterEngineComponents();
-        d.runtime.LoadScene("focus", [&](engine::Scene& s) { pause = &s.CreateObject("Managers").AddComponent<arena::FocusPause>(); });
+        d.runtime.LoadScene(
+            "focus", [&](engine::Scene& s) { pause = &s.CreateObject("Managers").AddComponent<arena::FocusPause>(); });
         d.Frame();
     }
     void TearDown() override { engine::Time::SetTimeScale(1.0f); }

@@ -56,18 +56,17 @@ TEST_P(IncrementLevel, AdvancesLevelAndEveryFourthLevelTheScene) {
     EXPECT_EQ(sceneEvents, c.wantSceneEvents);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, IncrementLevel,
-    ::testing::Values(ProgressCase{"Level0To1", 0, 0, 0, 0, 2, 1, 0, 0},
-                      ProgressCase{"Level3To4MovesScene", 3, 0, 0, 0, 2, 4, 1, 1},
-                      ProgressCase{"Level7To8WrapsScene", 7, 1, 0, 0, 2, 8, 0, 1},
-                      ProgressCase{"LoopHoldsLevel5", 5, 0, 1, 0, 2, 5, 0, 0},
-                      ProgressCase{"LoopAtLevel4StillMovesScene", 4, 0, 1, 0, 2, 4, 1, 1},
-                      ProgressCase{"LoopAtLevel0MovesScene", 0, 1, 1, 0, 2, 0, 0, 1},
-                      ProgressCase{"SceneLoopKeepsScene", 3, 1, 0, 1, 2, 4, 1, 0},
-                      ProgressCase{"OneSceneStaysButRaises", 3, 0, 0, 0, 1, 4, 0, 1},
-                      ProgressCase{"StoredSceneAboveCountWraps", 3, 5, 0, 0, 2, 4, 0, 1}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, IncrementLevel,
+                         ::testing::Values(ProgressCase{"Level0To1", 0, 0, 0, 0, 2, 1, 0, 0},
+                                           ProgressCase{"Level3To4MovesScene", 3, 0, 0, 0, 2, 4, 1, 1},
+                                           ProgressCase{"Level7To8WrapsScene", 7, 1, 0, 0, 2, 8, 0, 1},
+                                           ProgressCase{"LoopHoldsLevel5", 5, 0, 1, 0, 2, 5, 0, 0},
+                                           ProgressCase{"LoopAtLevel4StillMovesScene", 4, 0, 1, 0, 2, 4, 1, 1},
+                                           ProgressCase{"LoopAtLevel0MovesScene", 0, 1, 1, 0, 2, 0, 0, 1},
+                                           ProgressCase{"SceneLoopKeepsScene", 3, 1, 0, 1, 2, 4, 1, 0},
+                                           ProgressCase{"OneSceneStaysButRaises", 3, 0, 0, 0, 1, 4, 0, 1},
+                                           ProgressCase{"StoredSceneAboveCountWraps", 3, 5, 0, 0, 2, 4, 0, 1}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Stored values a hand-edited or foreign store may hold: every read and step stays inside an
 // int (the level's + 1 is shown and reported), and a negative level reads as level 0.
@@ -103,16 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StoredOutOfRange,
     ::testing::Values(
         StoredCase{"LevelAtIntMaxReadsOneBelow", "level", kIntMax, nullptr, "level", kIntMax - 1},
-        StoredCase{"LevelAtIntMaxDoesNotWrap", "level", kIntMax, [](arena::Preferences& p) { p.IncrementLevel(); }, "level",
-                   kIntMax - 1},
+        StoredCase{"LevelAtIntMaxDoesNotWrap", "level", kIntMax, [](arena::Preferences& p) { p.IncrementLevel(); },
+                   "level", kIntMax - 1},
         StoredCase{"NegativeLevelReadsZero", "level", -3, nullptr, "level", 0},
-        StoredCase{"NegativeLevelAdvancesToOne", "level", -3, [](arena::Preferences& p) { p.IncrementLevel(); }, "level", 1},
-        StoredCase{"SetLevelAtIntMaxIsKeptBelow", "level", 0, [](arena::Preferences& p) { p.SetLevel(kIntMax); }, "level",
-                   kIntMax - 1},
+        StoredCase{"NegativeLevelAdvancesToOne", "level", -3, [](arena::Preferences& p) { p.IncrementLevel(); },
+                   "level", 1},
+        StoredCase{"SetLevelAtIntMaxIsKeptBelow", "level", 0, [](arena::Preferences& p) { p.SetLevel(kIntMax); },
+                   "level", kIntMax - 1},
         StoredCase{"SceneAtIntMaxWraps", "scene", kIntMax, [](arena::Preferences& p) { p.NextScene(); }, "scene", 0},
         StoredCase{"ThemeAtIntMaxWraps", "theme", kIntMax, [](arena::Preferences& p) { p.NextTheme(); }, "theme", 0},
-        StoredCase{"ScoreAtIntMaxSaturates", "score", kIntMax, [](arena::Preferences& p) { p.IncreaseScore(5); }, "score",
-                   kIntMax}),
+        StoredCase{"ScoreAtIntMaxSaturates", "score", kIntMax, [](arena::Preferences& p) { p.IncreaseScore(5); },
+                   "score", kIntMax}),
     [](const ::testing::TestParamInfo<StoredCase>& c) { return std::string(c.param.name); });
 
 TEST_F(PreferencesTest, OutOfRangeSettersAreIgnoredWithoutEvents) {

@@ -125,6 +125,8 @@ TEST_P(TimerEnd, ThirtySecondsEndOnThePassAtThirty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fps, TimerEnd, testing::Values(60.0, 50.0, 30.0, 144.0),
-                         [](const testing::TestParamInfo<double>& testInfo) { return std::to_string(static_cast<int>(testInfo.param)); });
+                         [](const testing::TestParamInfo<double>& testInfo) {
+                             return std::to_string(static_cast<int>(testInfo.param));
+                         });
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/MemoryKeyValueStore.h"
 #include "core/Log.h"
+#include "core/MemoryKeyValueStore.h"
 #include "core/Services.h"
-#include "engine/scene/EngineComponents.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/EngineComponents.h"
 #include "support/FrameDriver.h"
 
 namespace testing_support {

@@ -118,7 +118,7 @@ TEST_F(AmbientMotion, ATextureMoverScrollsItsOwnCopyByHalfAWidthPerSecond) {
         Block(s, "Pond", {5, 0, 0}, {1, 1, 1}, water);
     });
     driver.Frame(0.0);
-    driver.Frames(100, 0.02);  // two seconds
+    driver.Frames(100, 0.02);                                          // two seconds
     EXPECT_NEAR(mover->material()->mainTextureOffset.x, 1.0f, 1e-4f);  // not wrapped
     EXPECT_FLOAT_EQ(water->mainTextureOffset.x, 0.0f);
 }

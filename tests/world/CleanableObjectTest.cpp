@@ -115,7 +115,7 @@ TEST_F(Cleanable, ThePassThatReachesTheThresholdRaisesTheEventInsteadOfUploading
     EXPECT_EQ(c->cleanedPixelsCount(), 128);
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(c->dirtyTexture()->version, version);  // not uploaded
-    c->CleanPixels(kCentre);  // clean enough: raised again on every pass
+    c->CleanPixels(kCentre);                         // clean enough: raised again on every pass
     EXPECT_EQ(raised, 2);
     arena::CleanableObject::OnCleaningCompleted.Unsubscribe(sub);
 }

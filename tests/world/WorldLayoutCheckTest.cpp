@@ -18,7 +18,9 @@ namespace {
 struct Problems : engine::ValidationContext {
     std::vector<std::string> lines;
     void Problem(std::string_view m) override { lines.emplace_back(m); }
-    void FieldProblem(std::string_view f, std::string_view m) override { lines.push_back(std::string(f) + ": " + std::string(m)); }
+    void FieldProblem(std::string_view f, std::string_view m) override {
+        lines.push_back(std::string(f) + ": " + std::string(m));
+    }
     bool Has(std::string_view fragment) const {
         for (const std::string& l : lines) {
             if (l.find(fragment) != std::string::npos) return true;

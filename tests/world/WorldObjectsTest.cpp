@@ -88,11 +88,12 @@ TEST_P(PropLayout, ConfigurationErrorsHaveTheirMessages) {
     EXPECT_EQ(capture.Count(core::LogLevel::Error, std::string("(Destructible) Awake: ") + c.message), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PropLayout,
-                         ::testing::Values(LayoutCase{"NoCollider", false, true, true, "No main collider on the destructible"},
-                                           LayoutCase{"NoTrueModel", true, false, false, "No true model on the destructible"},
-                                           LayoutCase{"NoFakeModel", true, true, false, "No fake model on the destructible"}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, PropLayout,
+    ::testing::Values(LayoutCase{"NoCollider", false, true, true, "No main collider on the destructible"},
+                      LayoutCase{"NoTrueModel", true, false, false, "No true model on the destructible"},
+                      LayoutCase{"NoFakeModel", true, true, false, "No fake model on the destructible"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(WorldObjects, PedestrianWalksItsRouteBackAndForthAndIsRunOver) {
     arena::PoorGuy* guy = nullptr;

@@ -57,7 +57,8 @@ void Animator::ResetToDefaults() const {
     params_.clear();
     if (!controller) return;
     params_.reserve(controller->parameters.size());
-    for (const AnimatorParameter& p : controller->parameters) params_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+    for (const AnimatorParameter& p : controller->parameters)
+        params_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
     EnterState(controller->states.empty() ? 0 : controller->defaultState);
 }
 
@@ -72,35 +73,41 @@ int Animator::ParamIndex(int id, AnimatorParameterType type, const char* what) c
     EnsureState();
     const int index = controller ? controller->FindParameter(id) : -1;
     if (index < 0 || controller->parameters[static_cast<std::size_t>(index)].type != type) {
-        core::Log::Warning(gameObject().Path() + " (Animator): " + what + ": no such parameter (id " + std::to_string(id) +
-                           ") in " + (controller ? "'" + controller->name + "'" : std::string("no controller")));
+        core::Log::Warning(gameObject().Path() + " (Animator): " + what + ": no such parameter (id " +
+                           std::to_string(id) + ") in " +
+                           (controller ? "'" + controller->name + "'" : std::string("no controller")));
         return -1;
     }
     return index;
 }
 
 void Animator::SetTrigger(int id) {
-    if (const int i = ParamIndex(id, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) params_[static_cast<std::size_t>(i)].b = true;
+    if (const int i = ParamIndex(id, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0)
+        params_[static_cast<std::size_t>(i)].b = true;
 }
 void Animator::ResetTrigger(int id) {
-    if (const int i = ParamIndex(id, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) params_[static_cast<std::size_t>(i)].b = false;
+    if (const int i = ParamIndex(id, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0)
+        params_[static_cast<std::size_t>(i)].b = false;
 }
 void Animator::SetBool(int id, bool value) {
-    if (const int i = ParamIndex(id, AnimatorParameterType::Bool, "SetBool"); i >= 0) params_[static_cast<std::size_t>(i)].b = value;
+    if (const int i = ParamIndex(id, AnimatorParameterType::Bool, "SetBool"); i >= 0)
+        params_[static_cast<std::size_t>(i)].b = value;
 }
 bool Animator::GetBool(int id) const {
     const int i = ParamIndex(id, AnimatorParameterType::Bool, "GetBool");
     return i >= 0 && params_[static_cast<std::size_t>(i)].b;
 }
 void Animator::SetFloat(int id, float value) {
-    if (const int i = ParamIndex(id, AnimatorParameterType::Float, "SetFloat"); i >= 0) params_[static_cast<std::size_t>(i)].f = value;
+    if (const int i = ParamIndex(id, AnimatorParameterType::Float, "SetFloat"); i >= 0)
+        params_[static_cast<std::size_t>(i)].f = value;
 }
 float Animator::GetFloat(int id) const {
     const int i = ParamIndex(id, AnimatorParameterType::Float, "GetFloat");
     return i >= 0 ? params_[static_cast<std::size_t>(i)].f : 0.0f;
 }
 void Animator::SetInteger(int id, int value) {
-    if (const int i = ParamIndex(id, AnimatorParameterType::Int, "SetInteger"); i >= 0) params_[static_cast<std::size_t>(i)].i = value;
+    if (const int i = ParamIndex(id, AnimatorParameterType::Int, "SetInteger"); i >= 0)
+        params_[static_cast<std::size_t>(i)].i = value;
 }
 int Animator::GetInteger(int id) const {
     const int i = ParamIndex(id, AnimatorParameterType::Int, "GetInteger");
@@ -112,7 +119,8 @@ void Animator::Play(int stateNameHash, float normalizedTime) {
     EnsureState();
     const int s = controller ? controller->FindStateByHash(stateNameHash) : -1;
     if (s < 0) {
-        core::Log::Warning(gameObject().Path() + " (Animator): Play: no state with hash " + std::to_string(stateNameHash));
+        core::Log::Warning(gameObject().Path() + " (Animator): Play: no state with hash " +
+                           std::to_string(stateNameHash));
         return;
     }
     EnterState(s);
@@ -173,7 +181,8 @@ void Animator::BindTargets() {
         for (const AnimationEvent& ev : clip.events) {
             eventCallBase_.push_back(static_cast<int>(calls_.size()));
             for (const auto& c : gameObject().components()) {
-                if (!c->destroyed() && c->type().FindOperation(ev.function) != nullptr) calls_.push_back({c.get(), ev.function, ev.intParameter});
+                if (!c->destroyed() && c->type().FindOperation(ev.function) != nullptr)
+                    calls_.push_back({c.get(), ev.function, ev.intParameter});
             }
         }
     }
@@ -186,8 +195,8 @@ std::string Animator::CheckBindings() const {
     for (const AnimationClip& clip : controller->clips) {
         for (const AnimationEvent& ev : clip.events) {
             if (eventCallBase_[flat + 1] == eventCallBase_[flat]) {
-                return controller->name + ": clip '" + clip.name + "' event at " + FormatSeconds(ev.time) + " s: no component on " +
-                       gameObject().Path() + " has an operation '" + ev.function + "'";
+                return controller->name + ": clip '" + clip.name + "' event at " + FormatSeconds(ev.time) +
+                       " s: no component on " + gameObject().Path() + " has an operation '" + ev.function + "'";
             }
             ++flat;
         }
@@ -226,7 +235,8 @@ bool Animator::TryTransition() {
             if (t.hasExitTime && from != AnimatorTransition::kAnyState && normalized < t.exitTime) continue;
             if (!ConditionsHold(t)) continue;
             for (const AnimatorCondition& c : t.conditions) {
-                if (controller->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger) {
+                if (controller->parameters[static_cast<std::size_t>(c.parameter)].type ==
+                    AnimatorParameterType::Trigger) {
                     params_[static_cast<std::size_t>(c.parameter)].b = false;
                 }
             }

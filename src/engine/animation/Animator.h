@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/EnabledList.h"
 #include "engine/Component.h"
+#include "engine/EnabledList.h"
 #include "engine/PersistentCall.h"
 #include "engine/animation/AnimatorController.h"
 
@@ -67,7 +67,9 @@ public:
 
     /// Jumps to the state with that name hash at a normalised time (0 = start).
     void Play(int stateNameHash, float normalizedTime = 0.0f);
-    void Play(std::string_view stateName, float normalizedTime = 0.0f) { Play(StringToHash(stateName), normalizedTime); }
+    void Play(std::string_view stateName, float normalizedTime = 0.0f) {
+        Play(StringToHash(stateName), normalizedTime);
+    }
 
     struct StateInfo {
         int nameHash = 0;
@@ -131,15 +133,15 @@ private:
     mutable std::vector<ParamValue> params_;
     mutable int state_ = 0;
     mutable float time_ = 0.0f;
-    mutable bool fresh_ = true;           // the state was just entered: events at 0 still fire
+    mutable bool fresh_ = true;  // the state was just entered: events at 0 still fire
     mutable std::uint64_t stateSerial_ = 0;
 
     const AnimatorController* targetsFor_ = nullptr;
-    std::vector<TrackTarget> targets_;    // flattened over clips, then tracks
-    std::vector<int> clipTrackBase_;      // first entry of each clip in targets_
-    std::vector<PersistentCall> calls_;   // receivers of events, flattened
-    std::vector<int> eventCallBase_;      // per event (flattened over clips): first call; +1 sentinel
-    std::vector<int> clipEventBase_;      // first event of each clip
+    std::vector<TrackTarget> targets_;   // flattened over clips, then tracks
+    std::vector<int> clipTrackBase_;     // first entry of each clip in targets_
+    std::vector<PersistentCall> calls_;  // receivers of events, flattened
+    std::vector<int> eventCallBase_;     // per event (flattened over clips): first call; +1 sentinel
+    std::vector<int> clipEventBase_;     // first event of each clip
     int enabledSlot_ = -1;
 };
 

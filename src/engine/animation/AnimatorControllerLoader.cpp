@@ -161,7 +161,8 @@ void Reader::ReadClips(const json& root, AnimatorController& c) const {
                                                      (track.property == AnimatedProperty::Color && v.size() == 3));
                     if (!ok) Fail(kp + "/v", "expected " + std::to_string(count) + " numbers");
                     if (track.property == AnimatedProperty::Color) key.value[3] = 1.0f;
-                    for (std::size_t n = 0; n < v.size(); ++n) key.value[n] = Number(v[n], kp + "/v/" + std::to_string(n));
+                    for (std::size_t n = 0; n < v.size(); ++n)
+                        key.value[n] = Number(v[n], kp + "/v/" + std::to_string(n));
                 }
                 track.keys.push_back(key);
             }
@@ -174,7 +175,8 @@ void Reader::ReadClips(const json& root, AnimatorController& c) const {
             AnimationEvent ev;
             ev.time = Number(Member(events[e], ep, "time"), ep + "/time");
             if (ev.time < 0.0f || ev.time > clip.length) Fail(ep + "/time", "event time outside the clip's length");
-            if (!clip.events.empty() && ev.time < clip.events.back().time) Fail(ep + "/time", "events out of time order");
+            if (!clip.events.empty() && ev.time < clip.events.back().time)
+                Fail(ep + "/time", "events out of time order");
             ev.function = String(events[e], ep, "function");
             if (ev.function.empty()) Fail(ep + "/function", "empty operation name");
             if (const json* arg = Optional(events[e], "intParameter")) {
@@ -249,7 +251,8 @@ void Reader::ReadTransitions(const json& root, AnimatorController& c) const {
             if (cond.parameter < 0 || c.parameters[static_cast<std::size_t>(cond.parameter)].name != name) {
                 std::string declared;
                 for (const AnimatorParameter& p : c.parameters) declared += (declared.empty() ? "" : ", ") + p.name;
-                Fail(cp + "/parameter", "unknown parameter '" + name + "' (declared: " + (declared.empty() ? "none" : declared) + ")");
+                Fail(cp + "/parameter",
+                     "unknown parameter '" + name + "' (declared: " + (declared.empty() ? "none" : declared) + ")");
             }
             const AnimatorParameterType type = c.parameters[static_cast<std::size_t>(cond.parameter)].type;
             const std::string mode = Optional(cj, "mode") != nullptr ? String(cj, cp, "mode") : std::string("if");

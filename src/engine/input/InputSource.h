@@ -6,7 +6,18 @@
 
 namespace engine {
 
-enum class InputEventType { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseUp, MouseMove, Stick, ButtonPress, Focus };
+enum class InputEventType {
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TouchCancel,
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    Stick,
+    ButtonPress,
+    Focus
+};
 
 /// The game's buttons that are not on the screen: keys and controller buttons.
 enum class InputButton {

@@ -144,9 +144,7 @@ bool InputSystem::Apply(const InputEvent& e) {
             s.mouseUp[e.id] = true;
             return true;
         }
-        case InputEventType::MouseMove:
-            s.mousePosition = e.position;
-            return true;
+        case InputEventType::MouseMove: s.mousePosition = e.position; return true;
         case InputEventType::Stick: {
             // Never longer than full strength, whatever the source sends.
             const float length = e.position.Length();
@@ -156,9 +154,7 @@ bool InputSystem::Apply(const InputEvent& e) {
         case InputEventType::ButtonPress:
             if (e.id >= 0 && e.id < kInputButtons) s.buttonDown[e.id] = true;
             return true;
-        case InputEventType::Focus:
-            (e.id != 0 ? s.focusGained : s.focusLost) = true;
-            return true;
+        case InputEventType::Focus: (e.id != 0 ? s.focusGained : s.focusLost) = true; return true;
     }
     return true;
 }

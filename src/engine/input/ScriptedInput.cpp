@@ -12,7 +12,8 @@ void ScriptedInput::Drag(int fingerId, core::Vec2 from, core::Vec2 to, int frame
     frames = std::max(1, frames);
     TouchDown(fingerId, from, frameOffset);
     for (int i = 1; i < frames; ++i) {
-        TouchMove(fingerId, core::Vec2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)), frameOffset + i);
+        TouchMove(fingerId, core::Vec2::Lerp(from, to, static_cast<float>(i) / static_cast<float>(frames)),
+                  frameOffset + i);
     }
     TouchUp(fingerId, to, frameOffset + frames);
 }

@@ -24,14 +24,18 @@ public:
     void TouchUp(int fingerId, core::Vec2 position, int frameOffset = 0) {
         Push({InputEventType::TouchUp, fingerId, position}, frameOffset);
     }
-    void TouchCancel(int fingerId, int frameOffset = 0) { Push({InputEventType::TouchCancel, fingerId, {}}, frameOffset); }
+    void TouchCancel(int fingerId, int frameOffset = 0) {
+        Push({InputEventType::TouchCancel, fingerId, {}}, frameOffset);
+    }
     void MouseDown(int button, core::Vec2 position, int frameOffset = 0) {
         Push({InputEventType::MouseDown, button, position}, frameOffset);
     }
     void MouseUp(int button, core::Vec2 position, int frameOffset = 0) {
         Push({InputEventType::MouseUp, button, position}, frameOffset);
     }
-    void MouseMove(core::Vec2 position, int frameOffset = 0) { Push({InputEventType::MouseMove, 0, position}, frameOffset); }
+    void MouseMove(core::Vec2 position, int frameOffset = 0) {
+        Push({InputEventType::MouseMove, 0, position}, frameOffset);
+    }
     void Stick(core::Vec2 direction, int frameOffset = 0) { Push({InputEventType::Stick, 0, direction}, frameOffset); }
     void Focus(bool gained, int frameOffset = 0) { Push({InputEventType::Focus, gained ? 1 : 0, {}}, frameOffset); }
     void Press(InputButton button, int frameOffset = 0) {
@@ -42,7 +46,9 @@ public:
     /// `frames` snapshots later (at least 1), starting `frameOffset` snapshots from now.
     void Drag(int fingerId, core::Vec2 from, core::Vec2 to, int frames, int frameOffset = 0);
     /// Down at one snapshot, up at the next.
-    void Tap(int fingerId, core::Vec2 position, int frameOffset = 0) { Drag(fingerId, position, position, 1, frameOffset); }
+    void Tap(int fingerId, core::Vec2 position, int frameOffset = 0) {
+        Drag(fingerId, position, position, 1, frameOffset);
+    }
 
     /// Events queued and not yet delivered.
     int pendingCount() const { return static_cast<int>(queue_.size()); }

@@ -30,9 +30,7 @@ void ParticleSystem::OnEnable() {
     }
 }
 
-void ParticleSystem::OnDisable() {
-    gameObject().scene().runtime().enabled().particleSystems.Remove(*this);
-}
+void ParticleSystem::OnDisable() { gameObject().scene().runtime().enabled().particleSystems.Remove(*this); }
 
 template <class F> void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
     f(*this);
@@ -118,8 +116,9 @@ void ParticleSystem::EmitOne() {
     }
     p.lifetime = std::max(1e-4f, random_.Range(startLifetimeMin, startLifetimeMax));
     p.size = random_.Range(startSizeMin, startSizeMax);
-    p.color = startColorMode == ParticleColorMode::TwoColors ? core::Rgba::Lerp(startColorMin, startColorMax, random_.Value())
-                                                             : startColorMax;
+    p.color = startColorMode == ParticleColorMode::TwoColors
+                  ? core::Rgba::Lerp(startColorMin, startColorMax, random_.Value())
+                  : startColorMax;
     particles_.push_back(p);
 }
 
@@ -160,7 +159,8 @@ bool ParticleSystem::Simulate(float dt) {
                     const int whole = static_cast<int>(emitDebt_);
                     emitDebt_ -= static_cast<float>(whole);
                     Emit(whole);
-                    const std::size_t bursts = std::min({burstTimes.size(), burstCounts.size(), static_cast<std::size_t>(kMaxBursts)});
+                    const std::size_t bursts =
+                        std::min({burstTimes.size(), burstCounts.size(), static_cast<std::size_t>(kMaxBursts)});
                     for (std::size_t b = 0; b < bursts; ++b) {
                         const std::uint64_t bit = std::uint64_t{1} << b;
                         if ((burstsFired_ & bit) == 0 && burstTimes[b] <= to) {
@@ -202,7 +202,8 @@ void ParticleSystem::RunStopAction() {
             for (std::size_t i = 0; i < comps.size(); ++i) {
                 Component& c = *comps[i];
                 if (c.destroyed()) continue;
-                if (auto fn = c.type().callbacks.onParticleSystemStopped) scene.Invoke(c, fn, "OnParticleSystemStopped");
+                if (auto fn = c.type().callbacks.onParticleSystemStopped)
+                    scene.Invoke(c, fn, "OnParticleSystemStopped");
             }
             break;
         }

@@ -7,8 +7,8 @@
 #include "core/Random.h"
 #include "core/Rgba.h"
 #include "core/Vec3.h"
-#include "engine/EnabledList.h"
 #include "engine/Component.h"
+#include "engine/EnabledList.h"
 
 namespace engine {
 

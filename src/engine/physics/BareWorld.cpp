@@ -68,8 +68,8 @@ std::unique_ptr<BareWorld> BareWorld::CopyOf(PhysicsWorld& source, std::vector<c
         }
         const float mass = rb->getInvMass() > 0.0f ? 1.0f / rb->getInvMass() : 0.0f;
         auto motion = std::make_unique<btDefaultMotionState>(rb->getWorldTransform());
-        btRigidBody::btRigidBodyConstructionInfo info(mass, motion.get(), const_cast<btCollisionShape*>(rb->getCollisionShape()),
-                                                      btVector3(0, 0, 0));
+        btRigidBody::btRigidBodyConstructionInfo info(
+            mass, motion.get(), const_cast<btCollisionShape*>(rb->getCollisionShape()), btVector3(0, 0, 0));
         const btVector3 inverse = rb->getInvInertiaDiagLocal();
         info.m_localInertia = btVector3(inverse.x() > 0 ? 1 / inverse.x() : 0, inverse.y() > 0 ? 1 / inverse.y() : 0,
                                         inverse.z() > 0 ? 1 / inverse.z() : 0);

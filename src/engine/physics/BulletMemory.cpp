@@ -19,19 +19,19 @@
 namespace engine::physics_detail {
 namespace {
 
-constexpr std::size_t kAlign = 16;           // what Bullet asks for (btAlignedAlloc(..., 16))
+constexpr std::size_t kAlign = 16;  // what Bullet asks for (btAlignedAlloc(..., 16))
 constexpr std::size_t kSmallStep = 16;
-constexpr std::size_t kSmallLimit = 1024;    // 64 classes of 16 bytes
+constexpr std::size_t kSmallLimit = 1024;  // 64 classes of 16 bytes
 constexpr int kSmallClasses = static_cast<int>(kSmallLimit / kSmallStep);
-constexpr int kFirstLargeShift = 11;         // 2 KiB
-constexpr int kLastLargeShift = 20;          // 1 MiB
+constexpr int kFirstLargeShift = 11;  // 2 KiB
+constexpr int kLastLargeShift = 20;   // 1 MiB
 constexpr int kClasses = kSmallClasses + (kLastLargeShift - kFirstLargeShift + 1);
 constexpr std::uint32_t kUnpooled = 0xffffffffu;
 constexpr std::uint32_t kMagic = 0x6172626du;
 
 /// Sits right before every block handed to Bullet; 16 bytes, so the block stays 16-aligned.
 struct alignas(kAlign) Header {
-    void* link;           // pooled: next kept block of the class; unpooled: the system block
+    void* link;  // pooled: next kept block of the class; unpooled: the system block
     std::uint32_t sizeClass;
     std::uint32_t magic;
 };

@@ -31,9 +31,9 @@ public:
     static void Free(void* block);
 
     struct Stats {
-        std::uint64_t fromSystem = 0;    // blocks taken from the system allocator
-        std::uint64_t recycled = 0;      // requests served from a free list
-        std::uint64_t kept = 0;          // blocks waiting on the free lists now
+        std::uint64_t fromSystem = 0;  // blocks taken from the system allocator
+        std::uint64_t recycled = 0;    // requests served from a free list
+        std::uint64_t kept = 0;        // blocks waiting on the free lists now
     };
     static Stats stats();
 };

@@ -14,9 +14,9 @@ class Transform;
 
 /// One point where two colliders touch, seen from the receiving side.
 struct ContactPoint {
-    core::Vec3 point;          ///< world position, midway between the two surfaces
-    core::Vec3 normal;         ///< unit; points from the other collider toward this one
-    float separation = 0.0f;   ///< world units; negative while the surfaces overlap
+    core::Vec3 point;         ///< world position, midway between the two surfaces
+    core::Vec3 normal;        ///< unit; points from the other collider toward this one
+    float separation = 0.0f;  ///< world units; negative while the surfaces overlap
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };

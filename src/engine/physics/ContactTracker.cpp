@@ -137,8 +137,16 @@ void ContactTracker::AddPair(std::size_t first, std::size_t last, const Pair* pr
     const std::uint32_t seq = previous != nullptr ? previous->seq : nextSeq_++;
     nextPairs_.push_back({head.key, seq, a, b});
 
-    Event e{seq, EventKind::TriggerEnter, a->collider, b->collider, BodyComponent(a), BodyComponent(b),
-            VelocityOf(a), VelocityOf(b), 0, 0};
+    Event e{seq,
+            EventKind::TriggerEnter,
+            a->collider,
+            b->collider,
+            BodyComponent(a),
+            BodyComponent(b),
+            VelocityOf(a),
+            VelocityOf(b),
+            0,
+            0};
     if (a->builtTrigger || b->builtTrigger) {
         if (previous == nullptr) triggerEvents_.push_back(e);
         return;

@@ -46,13 +46,13 @@ private:
         ColliderRecord* a;
         ColliderRecord* b;
         float distance;
-        int order;               // manifold point order, for ties
-        btVector3 point;         // midway between the surfaces
+        int order;        // manifold point order, for ties
+        btVector3 point;  // midway between the surfaces
         btVector3 normalTowardA;
     };
     struct Pair {
         std::uint64_t key;
-        std::uint32_t seq;       // creation order
+        std::uint32_t seq;  // creation order
         const ColliderRecord* a;
         const ColliderRecord* b;
     };
@@ -66,7 +66,7 @@ private:
         Rigidbody* bodyB;
         core::Vec3 velocityA;
         core::Vec3 velocityB;
-        int begin;               // side A's points; side B's follow right after
+        int begin;  // side A's points; side B's follow right after
         int count;
     };
 
@@ -74,7 +74,7 @@ private:
     void Deliver(const Event& e, bool sideA);
 
     std::vector<RawPoint> raw_;
-    std::vector<Pair> pairs_;      // touching after the last step, sorted by key
+    std::vector<Pair> pairs_;  // touching after the last step, sorted by key
     std::vector<Pair> nextPairs_;
     std::vector<ContactPoint> points_;
     std::vector<Event> triggerEvents_;

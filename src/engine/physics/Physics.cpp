@@ -92,7 +92,8 @@ public:
         if (group == 0) return false;  // a body with no collider
         if (!triggers_ && (group & kGroupTriggers) != 0) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object->getUserIndex() == kObjectCollider) return Accepts(*static_cast<const ColliderRecord*>(object->getUserPointer()));
+        if (object->getUserIndex() == kObjectCollider)
+            return Accepts(*static_cast<const ColliderRecord*>(object->getUserPointer()));
         return object->getUserIndex() == kObjectBody;
     }
 

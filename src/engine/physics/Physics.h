@@ -21,12 +21,12 @@ enum class QueryTriggerInteraction {
 
 /// One ray hit.
 struct RaycastHit {
-    core::Vec3 point;          ///< world position where the ray enters the collider
-    core::Vec3 normal;         ///< unit surface normal there
-    float distance = 0.0f;     ///< from the ray origin, world units
+    core::Vec3 point;       ///< world position where the ray enters the collider
+    core::Vec3 normal;      ///< unit surface normal there
+    float distance = 0.0f;  ///< from the ray origin, world units
     Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;   ///< the body the collider belongs to, or null
-    Transform* transform = nullptr;   ///< the body's transform if any, else the collider's
+    Rigidbody* rigidbody = nullptr;  ///< the body the collider belongs to, or null
+    Transform* transform = nullptr;  ///< the body's transform if any, else the collider's
     /// Non-convex mesh colliders only (else -1 and zeros): the triangle hit, the barycentric
     /// weights of its three corners (b0 + b1 + b2 = 1) and the texture coordinate
     /// uv = b0·uv[t0] + b1·uv[t1] + b2·uv[t2] (zero when the mesh has no UVs).

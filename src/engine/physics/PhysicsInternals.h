@@ -88,21 +88,21 @@ struct BodyRecord;
 
 struct ColliderRecord {
     Collider* collider = nullptr;
-    std::uint32_t serial = 0;      // registration order: pair keys and side A / B
-    bool wantsWorld = false;       // between the component's OnEnable and OnDisable
-    bool queued = false;           // waiting in WorldImpl::pendingColliders_
+    std::uint32_t serial = 0;  // registration order: pair keys and side A / B
+    bool wantsWorld = false;   // between the component's OnEnable and OnDisable
+    bool queued = false;       // waiting in WorldImpl::pendingColliders_
     bool shapeDirty = true;
     bool badPoseReported = false;  // a non-finite transform was reported once
     std::unique_ptr<btCollisionShape> shape;
     core::Vec3 builtScale{};
     const Mesh* builtMesh = nullptr;  // mesh colliders: the mesh the shape was made of
     bool builtTrigger = false;
-    BodyRecord* body = nullptr;    // the body it is part of (compound child or attached trigger)
-    int childIndex = -1;           // index in the body's compound; -1 with an object of its own
+    BodyRecord* body = nullptr;                 // the body it is part of (compound child or attached trigger)
+    int childIndex = -1;                        // index in the body's compound; -1 with an object of its own
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
     bool objectInWorld = false;
     int group = 0;
-    Pose pose;                     // own object: world pose; compound child: pose in the body
+    Pose pose;  // own object: world pose; compound child: pose in the body
 };
 
 /// Feeds a kinematic body the pose its transform asks for; Bullet derives the body's
@@ -124,22 +124,22 @@ struct BodyRecord {
     bool badPoseReported = false;
     KinematicTarget motion;
     std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btSphereShape> placeholder;   // the shape while no collider is attached
+    std::unique_ptr<btSphereShape> placeholder;  // the shape while no collider is attached
     std::unique_ptr<btRigidBody> body;
     // With one solid collider the body uses that collider's shape directly (a compound costs
     // allocations for every new pair), and its centre of mass sits at the collider's centre:
     // Bullet's transform = object pose × offset. Otherwise offset is the identity.
     btTransform offset = btTransform::getIdentity();
     bool direct = false;
-    std::vector<ColliderRecord*> children;         // compound child i is children[i]
-    std::vector<ColliderRecord*> triggers;         // attached triggers, with objects of their own
+    std::vector<ColliderRecord*> children;  // compound child i is children[i]
+    std::vector<ColliderRecord*> triggers;  // attached triggers, with objects of their own
     int group = 0;
-    Pose pose;                                     // the object's world pose as last synced
+    Pose pose;  // the object's world pose as last synced
 
     /// The object's pose (without scale) from the Bullet body's.
     btTransform ObjectTransform() const { return body->getWorldTransform() * offset.inverse(); }
-    core::Vec3 stepVelocity;                       // linear velocity going into the last step
-    bool awakeForStep = false;                     // was awake going into the last step
+    core::Vec3 stepVelocity;    // linear velocity going into the last step
+    bool awakeForStep = false;  // was awake going into the last step
 };
 
 class WorldImpl {
@@ -181,7 +181,8 @@ public:
     void PrepareNewcomers(const Scene& scene);
 
     // ---- queries ----
-    bool Raycast(core::Vec3 origin, core::Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask, bool triggers);
+    bool Raycast(core::Vec3 origin, core::Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                 bool triggers);
     int RaycastAll(core::Vec3 origin, core::Vec3 direction, std::vector<RaycastHit>& hits, float maxDistance,
                    int layerMask, bool triggers);
 
@@ -255,8 +256,8 @@ private:
     // first enabled, which have room reserved for them.
     std::vector<std::unique_ptr<ColliderRecord>> preparedColliders_;
     std::vector<std::unique_ptr<BodyRecord>> preparedBodies_;
-    std::vector<Component*> newcomers_;  // colliders and bodies not looked at yet
-    std::vector<ColliderRecord*> ownObjects_;                 // colliders with an object in the world
+    std::vector<Component*> newcomers_;        // colliders and bodies not looked at yet
+    std::vector<ColliderRecord*> ownObjects_;  // colliders with an object in the world
     // Static objects that moved or joined since the last step: awake for one step, so that
     // they meet sleeping bodies too (a pedestrian's trigger reaching a resting character).
     std::vector<ColliderRecord*> wokenStatics_;

@@ -47,15 +47,17 @@ void PhysicsWorld::SetQueriesHitTriggers(bool hit) { impl_->queriesHitTriggers =
 
 bool PhysicsWorld::Raycast(core::Vec3 origin, core::Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                            QueryTriggerInteraction triggers) {
-    const bool withTriggers = triggers == QueryTriggerInteraction::UseGlobal ? impl_->queriesHitTriggers
-                                                                              : triggers == QueryTriggerInteraction::Collide;
+    const bool withTriggers = triggers == QueryTriggerInteraction::UseGlobal
+                                  ? impl_->queriesHitTriggers
+                                  : triggers == QueryTriggerInteraction::Collide;
     return impl_->Raycast(origin, direction, hit, maxDistance, layerMask, withTriggers);
 }
 
 int PhysicsWorld::RaycastAll(core::Vec3 origin, core::Vec3 direction, std::vector<RaycastHit>& hits, float maxDistance,
                              int layerMask, QueryTriggerInteraction triggers) {
-    const bool withTriggers = triggers == QueryTriggerInteraction::UseGlobal ? impl_->queriesHitTriggers
-                                                                              : triggers == QueryTriggerInteraction::Collide;
+    const bool withTriggers = triggers == QueryTriggerInteraction::UseGlobal
+                                  ? impl_->queriesHitTriggers
+                                  : triggers == QueryTriggerInteraction::Collide;
     return impl_->RaycastAll(origin, direction, hits, maxDistance, layerMask, withTriggers);
 }
 

@@ -61,7 +61,8 @@ void Rigidbody::OnDestroy() {
 
 bool Rigidbody::CheckFinite(const char* what, core::Vec3 value) const {
     if (value.IsFinite()) return true;
-    core::Log::Error(gameObject().Path() + " (Rigidbody) " + what + ": " + physics_detail::FormatVec(value) + " is not finite; ignored");
+    core::Log::Error(gameObject().Path() + " (Rigidbody) " + what + ": " + physics_detail::FormatVec(value) +
+                     " is not finite; ignored");
     return false;
 }
 

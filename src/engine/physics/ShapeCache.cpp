@@ -174,7 +174,8 @@ std::unique_ptr<btCollisionShape> ShapeCache::Build(const Collider& collider, co
             if (!std::isfinite(c.radius()) || !std::isfinite(c.height())) break;
             const int axis = c.direction();
             const float axisScale = axis == 0 ? s.x : (axis == 1 ? s.y : s.z);
-            const float sideScale = axis == 0 ? std::max(s.y, s.z) : (axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
+            const float sideScale =
+                axis == 0 ? std::max(s.y, s.z) : (axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
             const float radius = std::max(std::fabs(c.radius()) * sideScale, kMinExtent);
             // Our height includes both caps; Bullet's counts only the straight part.
             const float straight = std::max(0.0f, std::fabs(c.height()) * axisScale - 2.0f * radius);

@@ -105,7 +105,8 @@ void WorldImpl::QueueCollidersUnder(BodyRecord& b) {
 BodyRecord* WorldImpl::ResolveBody(const Collider& c) const {
     for (const Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
         for (const auto& comp : t->gameObject().components()) {
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb != nullptr && rb->record_ != nullptr && rb->record_->wantsWorld) {
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+                rb != nullptr && rb->record_ != nullptr && rb->record_->wantsWorld) {
                 return rb->record_;
             }
         }
@@ -139,8 +140,9 @@ void WorldImpl::ProcessCollider(ColliderRecord& r) {
         return;
     }
     if (child && c.kind() == ColliderKind::Mesh && !static_cast<const MeshCollider&>(c).convex()) {
-        core::Log::Error(Describe(c) + ": a non-convex mesh collider cannot belong to a rigid body (make it convex, or "
-                                       "remove the body); the collider is left out");
+        core::Log::Error(Describe(c) +
+                         ": a non-convex mesh collider cannot belong to a rigid body (make it convex, or "
+                         "remove the body); the collider is left out");
         retired_.push_back(std::move(r.shape));
         return;
     }
@@ -292,7 +294,8 @@ void WorldImpl::RebuildBody(BodyRecord& b) {
     btVector3 inertia(0, 0, 0);
     if (!kinematic) shape->calculateLocalInertia(rb.mass_, inertia);
     body.setMassProps(kinematic ? 0 : rb.mass_, inertia);  // mass 0 sets the static flag...
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;  // ...which a kinematic body must not have
     body.setCollisionFlags(flags);
     body.updateInertiaTensor();

@@ -28,14 +28,10 @@ int MaskOf(int group) {
         case kGroupDynamic:
         case kGroupTriggerBody:
             return kGroupDynamic | kGroupKinematic | kGroupStatic | kGroupTriggerStatic | kGroupTriggerBody;
-        case kGroupKinematic:
-            return kGroupDynamic | kGroupTriggerStatic | kGroupTriggerBody;
-        case kGroupStatic:
-            return kGroupDynamic | kGroupTriggerBody;
-        case kGroupTriggerStatic:
-            return kGroupDynamic | kGroupKinematic | kGroupTriggerBody;
-        default:
-            return 0;
+        case kGroupKinematic: return kGroupDynamic | kGroupTriggerStatic | kGroupTriggerBody;
+        case kGroupStatic: return kGroupDynamic | kGroupTriggerBody;
+        case kGroupTriggerStatic: return kGroupDynamic | kGroupKinematic | kGroupTriggerBody;
+        default: return 0;
     }
 }
 
@@ -44,7 +40,8 @@ namespace {
 const BodyRecord* OwnerBody(const btBroadphaseProxy* proxy) {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object->getUserIndex() == kObjectBody) return static_cast<const BodyRecord*>(object->getUserPointer());
-    if (object->getUserIndex() == kObjectCollider) return static_cast<const ColliderRecord*>(object->getUserPointer())->body;
+    if (object->getUserIndex() == kObjectCollider)
+        return static_cast<const ColliderRecord*>(object->getUserPointer())->body;
     return nullptr;
 }
 
@@ -125,7 +122,8 @@ bool SameScale(core::Vec3 a, core::Vec3 b) {
 const Rigidbody* ExpectedBody(const Collider& c) {
     for (const Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
         for (const auto& comp : t->gameObject().components()) {
-            if (auto* rb = dynamic_cast<const Rigidbody*>(comp.get()); rb != nullptr && rb->enabled() && !rb->destroyed()) {
+            if (auto* rb = dynamic_cast<const Rigidbody*>(comp.get());
+                rb != nullptr && rb->enabled() && !rb->destroyed()) {
                 return rb;
             }
         }
@@ -169,7 +167,8 @@ void WorldImpl::MakeBulletWorld() {
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<PresizedSolver>();
     filter_ = std::make_unique<OverlapFilter>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     // Gravity and drag are applied by ApplyUserVelocities in the documented order; Bullet's own
     // gravity and damping stay off.
     world_->setGravity(btVector3(0, 0, 0));

@@ -6,8 +6,8 @@
 #include "core/Rgba.h"
 #include "core/Vec2.h"
 #include "core/Vec3.h"
-#include "engine/EnabledList.h"
 #include "engine/Component.h"
+#include "engine/EnabledList.h"
 #include "engine/render/Ray.h"
 
 namespace engine {

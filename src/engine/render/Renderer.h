@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/EnabledList.h"
 #include "engine/Component.h"
+#include "engine/EnabledList.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 

@@ -24,13 +24,14 @@ public:
     /// The file at `relative` under the assets folder; when it has no extension, the first of
     /// `extensions` that exists is added. Fails when the file is missing or the path leaves
     /// the assets folder.
-    virtual std::filesystem::path File(std::string_view relative, std::initializer_list<std::string_view> extensions = {}) = 0;
+    virtual std::filesystem::path File(std::string_view relative,
+                                       std::initializer_list<std::string_view> extensions = {}) = 0;
     /// Loads the asset of class `type` that `value` describes, found under `key` of the value
     /// being loaded (a material's "mainTexture"); shared with every other use of the same file
     /// or the same JSON value in this load.
-    virtual std::shared_ptr<void> LoadAsset(std::type_index type, const nlohmann::json& value, std::string_view key) = 0;
-    template <class T>
-    std::shared_ptr<T> Load(const nlohmann::json& value, std::string_view key) {
+    virtual std::shared_ptr<void> LoadAsset(std::type_index type, const nlohmann::json& value,
+                                            std::string_view key) = 0;
+    template <class T> std::shared_ptr<T> Load(const nlohmann::json& value, std::string_view key) {
         return std::static_pointer_cast<T>(LoadAsset(typeid(T), value, key));
     }
 
@@ -49,7 +50,8 @@ public:
     /// into it while alive.
     class JsonFile {
     public:
-        JsonFile(AssetLoadContext& context, std::string_view relative) : context_(context), json_(&context_.PushFile(relative)) {}
+        JsonFile(AssetLoadContext& context, std::string_view relative)
+            : context_(context), json_(&context_.PushFile(relative)) {}
         ~JsonFile() { context_.Pop(); }
         JsonFile(const JsonFile&) = delete;
         JsonFile& operator=(const JsonFile&) = delete;
@@ -84,8 +86,7 @@ public:
         Loader load;
     };
 
-    template <class T, class F>
-    static void Register(F loader) {
+    template <class T, class F> static void Register(F loader) {
         RegisterErased(typeid(T), ShortTypeName(typeid(T)),
                        [loader](const nlohmann::json& v, AssetLoadContext& ctx) -> std::shared_ptr<void> {
                            return std::shared_ptr<T>(loader(v, ctx));

@@ -20,13 +20,14 @@ BuildList BuildList::Load(const std::filesystem::path& assetsRoot) {
             ctx.Report(top, "expected {\"scenes\": [\"scenes/Level0.json\", ...]}");
         } else {
             for (const auto& [key, value] : doc.items()) {
-                if (key != "scenes") ctx.Report(top.Child(key), "unknown key '" + key + "' (the build list has scenes)");
+                if (key != "scenes")
+                    ctx.Report(top.Child(key), "unknown key '" + key + "' (the build list has scenes)");
             }
             const nlohmann::json& scenes = doc["scenes"];
             for (std::size_t i = 0; i < scenes.size(); ++i) {
                 if (!scenes[i].is_string()) {
-                    ctx.Report(top.Child("scenes").Child(i), "expected a scene file name, got " +
-                                                                 json_values::Describe(scenes[i]));
+                    ctx.Report(top.Child("scenes").Child(i),
+                               "expected a scene file name, got " + json_values::Describe(scenes[i]));
                     continue;
                 }
                 list.scenes.push_back(scenes[i].get<std::string>());

@@ -3,9 +3,9 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/AssetLoadError.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
-#include "engine/AssetLoadError.h"
 #include "engine/Texture.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/scene/AssetTypes.h"
@@ -26,7 +26,8 @@ std::string WithExtension(std::string name, const char* ext) {
     return name;
 }
 
-void OnlyKeys(const json& j, AssetLoadContext& ctx, std::initializer_list<std::string_view> keys, std::string_view what) {
+void OnlyKeys(const json& j, AssetLoadContext& ctx, std::initializer_list<std::string_view> keys,
+              std::string_view what) {
     for (const auto& [key, value] : j.items()) {
         bool known = false;
         for (std::string_view k : keys) known = known || k == key;
@@ -41,8 +42,8 @@ void OnlyKeys(const json& j, AssetLoadContext& ctx, std::initializer_list<std::s
     }
 }
 
-template <class T, class F>
-void ReadArray(const json& j, AssetLoadContext& ctx, std::string_view key, std::vector<T>& out, F read, std::string_view expected) {
+template <class T, class F> void ReadArray(const json& j, AssetLoadContext& ctx, std::string_view key,
+                                           std::vector<T>& out, F read, std::string_view expected) {
     const auto it = j.find(key);
     if (it == j.end()) return;
     At at(ctx, key);
@@ -136,8 +137,9 @@ std::shared_ptr<Mesh> LoadMesh(const json& v, AssetLoadContext& ctx) {
         return MeshFromObject(f.json(), ctx, std::filesystem::path(file).stem().string());
     }
     if (!v.is_object()) {
-        ctx.Fail("expected a mesh: {\"primitive\": ...}, {\"vertices\": ..., \"triangles\": ...} or a mesh file name, got " +
-                 jv::Describe(v));
+        ctx.Fail(
+            "expected a mesh: {\"primitive\": ...}, {\"vertices\": ..., \"triangles\": ...} or a mesh file name, got " +
+            jv::Describe(v));
     }
     return MeshFromObject(v, ctx, {});
 }
@@ -146,9 +148,10 @@ std::shared_ptr<Texture> LoadTexture(const json& v, AssetLoadContext& ctx);
 
 std::shared_ptr<Material> MaterialFromObject(const json& j, AssetLoadContext& ctx, std::string name) {
     if (!j.is_object()) ctx.Fail("expected a material {\"shader\": ..., \"color\": ..., ...}, got " + jv::Describe(j));
-    OnlyKeys(j, ctx,
-             {"name", "shader", "color", "floats", "ints", "colors", "mainTexture", "mainTextureScale", "mainTextureOffset"},
-             "a material");
+    OnlyKeys(
+        j, ctx,
+        {"name", "shader", "color", "floats", "ints", "colors", "mainTexture", "mainTextureScale", "mainTextureOffset"},
+        "a material");
     auto m = std::make_shared<Material>();
     m->name = std::move(name);
     for (const auto& [key, value] : j.items()) {
@@ -167,7 +170,8 @@ std::shared_ptr<Material> MaterialFromObject(const json& j, AssetLoadContext& ct
             if (!v) ctx.Fail(std::string(jv::kExpectVec2) + ", got " + jv::Describe(value));
             (key == "mainTextureScale" ? m->mainTextureScale : m->mainTextureOffset) = *v;
         } else {
-            if (!value.is_object()) ctx.Fail("expected an object of {\"_Property\": value}, got " + jv::Describe(value));
+            if (!value.is_object())
+                ctx.Fail("expected an object of {\"_Property\": value}, got " + jv::Describe(value));
             for (const auto& [prop, pv] : value.items()) {
                 At inner(ctx, prop);
                 if (key == "floats") {
@@ -259,8 +263,7 @@ std::shared_ptr<TextAsset> LoadText(const json& v, AssetLoadContext& ctx) {
     return text;
 }
 
-template <class T>
-AssetTypes::Loader Erase(std::shared_ptr<T> (*load)(const json&, AssetLoadContext&)) {
+template <class T> AssetTypes::Loader Erase(std::shared_ptr<T> (*load)(const json&, AssetLoadContext&)) {
     return [load](const json& v, AssetLoadContext& ctx) -> std::shared_ptr<void> { return load(v, ctx); };
 }
 

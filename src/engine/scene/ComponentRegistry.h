@@ -17,7 +17,7 @@ namespace engine {
 
 /// One editor-set field of a component class.
 struct FieldInfo {
-    std::string name;             ///< the scene name ("_Speed")
+    std::string name;  ///< the scene name ("_Speed")
     const FieldType* type = nullptr;
     /// The field inside a component of the class.
     std::function<void*(Component&)> address;
@@ -25,10 +25,10 @@ struct FieldInfo {
 
 /// What scene files and template copies know about one component class.
 struct ComponentClass {
-    std::string name;                    ///< the name scene files use ("Mover")
+    std::string name;                     ///< the name scene files use ("Mover")
     const ComponentType* type = nullptr;  ///< the runtime's life-cycle record of the class
     std::unique_ptr<Component> (*create)() = nullptr;
-    std::vector<FieldInfo> fields;       ///< in the order the class lists them
+    std::vector<FieldInfo> fields;  ///< in the order the class lists them
     /// Copies every editor-set field, remapping references through the map.
     void (*copyFields)(const Component& from, Component& to, const ReferenceMap& map) = nullptr;
     /// The class's own layout check, or null (see ValidationContext).
@@ -53,8 +53,7 @@ struct ComponentClass {
 class ComponentRegistry {
 public:
     /// Registers T under `name` (default: the class name without namespace).
-    template <class T>
-    static const ComponentClass& Register(std::string_view name = {});
+    template <class T> static const ComponentClass& Register(std::string_view name = {});
 
     static const ComponentClass* Find(std::string_view name);
     static const ComponentClass* Find(const ComponentType& type);
@@ -64,38 +63,32 @@ public:
 private:
     static const ComponentClass& Add(std::unique_ptr<ComponentClass> cls);
 
-    template <class T>
-    struct FieldCollector {
+    template <class T> struct FieldCollector {
         std::vector<FieldInfo>& out;
-        template <class C, class F>
-        void operator()(const char* fieldName, F C::*member) {
+        template <class C, class F> void operator()(const char* fieldName, F C::*member) {
             static_assert(std::is_base_of_v<C, T>, "a field of another class");
-            out.push_back({fieldName, &FieldTypeOf<F>(), [member](Component& c) -> void* {
-                               return &(static_cast<T&>(c).*member);
-                           }});
+            out.push_back({fieldName, &FieldTypeOf<F>(),
+                           [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }});
         }
     };
-    template <class T>
-    struct FieldCopier {
+    template <class T> struct FieldCopier {
         const T& from;
         T& to;
         const ReferenceMap& map;
-        template <class C, class F>
-        void operator()(const char*, F C::*member) {
+        template <class C, class F> void operator()(const char*, F C::*member) {
             CopyFieldValue(from.*member, to.*member, map);
         }
     };
 };
 
-template <class T>
-const ComponentClass& ComponentRegistry::Register(std::string_view name) {
+template <class T> const ComponentClass& ComponentRegistry::Register(std::string_view name) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
     static_assert(std::is_default_constructible_v<T>, "scene files create components without arguments");
     auto cls = std::make_unique<ComponentClass>();
     cls->type = &LifeCycle::TypeOf<T>();
     cls->name = name.empty() ? cls->type->name : std::string(name);
     cls->create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
-    if constexpr (requires(FieldCollector<T>& v) { T::Fields(v); }) {
+    if constexpr (requires(FieldCollector<T> & v) { T::Fields(v); }) {
         FieldCollector<T> collect{cls->fields};
         T::Fields(collect);
         cls->copyFields = [](const Component& from, Component& to, const ReferenceMap& map) {

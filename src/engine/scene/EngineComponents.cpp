@@ -29,68 +29,64 @@
 #include "engine/ui/Toggle.h"
 
 // Names scene files may use for the runtime's enumerations.
-template <>
-struct engine::EnumNames<engine::CameraClearFlags> {
+template <> struct engine::EnumNames<engine::CameraClearFlags> {
     static constexpr engine::EnumName<engine::CameraClearFlags> entries[] = {
         {"Skybox", engine::CameraClearFlags::Skybox},
         {"SolidColor", engine::CameraClearFlags::SolidColor},
         {"Depth", engine::CameraClearFlags::Depth},
         {"Nothing", engine::CameraClearFlags::Nothing}};
 };
-template <>
-struct engine::EnumNames<engine::TextAnchor> {
+template <> struct engine::EnumNames<engine::TextAnchor> {
     static constexpr engine::EnumName<engine::TextAnchor> entries[] = {
-        {"UpperLeft", engine::TextAnchor::UpperLeft},     {"UpperCenter", engine::TextAnchor::UpperCenter},
-        {"UpperRight", engine::TextAnchor::UpperRight},   {"MiddleLeft", engine::TextAnchor::MiddleLeft},
+        {"UpperLeft", engine::TextAnchor::UpperLeft},       {"UpperCenter", engine::TextAnchor::UpperCenter},
+        {"UpperRight", engine::TextAnchor::UpperRight},     {"MiddleLeft", engine::TextAnchor::MiddleLeft},
         {"MiddleCenter", engine::TextAnchor::MiddleCenter}, {"MiddleRight", engine::TextAnchor::MiddleRight},
-        {"LowerLeft", engine::TextAnchor::LowerLeft},     {"LowerCenter", engine::TextAnchor::LowerCenter},
+        {"LowerLeft", engine::TextAnchor::LowerLeft},       {"LowerCenter", engine::TextAnchor::LowerCenter},
         {"LowerRight", engine::TextAnchor::LowerRight}};
 };
-template <>
-struct engine::EnumNames<engine::Image::Type> {
+template <> struct engine::EnumNames<engine::Image::Type> {
     static constexpr engine::EnumName<engine::Image::Type> entries[] = {{"Simple", engine::Image::Type::Simple},
                                                                         {"Filled", engine::Image::Type::Filled}};
 };
-template <>
-struct engine::EnumNames<engine::Image::FillMethod> {
+template <> struct engine::EnumNames<engine::Image::FillMethod> {
     static constexpr engine::EnumName<engine::Image::FillMethod> entries[] = {
         {"Horizontal", engine::Image::FillMethod::Horizontal}, {"Vertical", engine::Image::FillMethod::Vertical}};
 };
-template <>
-struct engine::EnumNames<engine::Text::FontStyle> {
+template <> struct engine::EnumNames<engine::Text::FontStyle> {
     static constexpr engine::EnumName<engine::Text::FontStyle> entries[] = {
-        {"Normal", engine::Text::FontStyle::Normal}, {"Bold", engine::Text::FontStyle::Bold},
-        {"Italic", engine::Text::FontStyle::Italic}, {"BoldAndItalic", engine::Text::FontStyle::BoldAndItalic}};
+        {"Normal", engine::Text::FontStyle::Normal},
+        {"Bold", engine::Text::FontStyle::Bold},
+        {"Italic", engine::Text::FontStyle::Italic},
+        {"BoldAndItalic", engine::Text::FontStyle::BoldAndItalic}};
 };
-template <>
-struct engine::EnumNames<engine::AnimatorUpdateMode> {
+template <> struct engine::EnumNames<engine::AnimatorUpdateMode> {
     static constexpr engine::EnumName<engine::AnimatorUpdateMode> entries[] = {
         {"Normal", engine::AnimatorUpdateMode::Normal}, {"UnscaledTime", engine::AnimatorUpdateMode::UnscaledTime}};
 };
 
-template <>
-struct engine::EnumNames<engine::ParticleSimulationSpace> {
+template <> struct engine::EnumNames<engine::ParticleSimulationSpace> {
     static constexpr engine::EnumName<engine::ParticleSimulationSpace> entries[] = {
         {"Local", engine::ParticleSimulationSpace::Local}, {"World", engine::ParticleSimulationSpace::World}};
 };
 
-template <>
-struct engine::EnumNames<engine::ParticleStopAction> {
+template <> struct engine::EnumNames<engine::ParticleStopAction> {
     static constexpr engine::EnumName<engine::ParticleStopAction> entries[] = {
-        {"None", engine::ParticleStopAction::None}, {"Disable", engine::ParticleStopAction::Disable},
-        {"Destroy", engine::ParticleStopAction::Destroy}, {"Callback", engine::ParticleStopAction::Callback}};
+        {"None", engine::ParticleStopAction::None},
+        {"Disable", engine::ParticleStopAction::Disable},
+        {"Destroy", engine::ParticleStopAction::Destroy},
+        {"Callback", engine::ParticleStopAction::Callback}};
 };
-template <>
-struct engine::EnumNames<engine::ParticleColorMode> {
+template <> struct engine::EnumNames<engine::ParticleColorMode> {
     static constexpr engine::EnumName<engine::ParticleColorMode> entries[] = {
         {"Color", engine::ParticleColorMode::Color}, {"TwoColors", engine::ParticleColorMode::TwoColors}};
 };
 
-template <>
-struct engine::EnumNames<engine::ForceMode> {
+template <> struct engine::EnumNames<engine::ForceMode> {
     static constexpr engine::EnumName<engine::ForceMode> entries[] = {
-        {"Force", engine::ForceMode::Force}, {"Acceleration", engine::ForceMode::Acceleration},
-        {"Impulse", engine::ForceMode::Impulse}, {"VelocityChange", engine::ForceMode::VelocityChange}};
+        {"Force", engine::ForceMode::Force},
+        {"Acceleration", engine::ForceMode::Acceleration},
+        {"Impulse", engine::ForceMode::Impulse},
+        {"VelocityChange", engine::ForceMode::VelocityChange}};
 };
 
 namespace engine {

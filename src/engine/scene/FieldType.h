@@ -38,11 +38,26 @@ class Component;
 class GameObject;
 class Transform;
 
-enum class FieldKind { Bool, Int, Float, String, Enum, Vec2, Vec3, Quat, Rgba, Object, Transform, Component, Asset, List, Call };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Enum,
+    Vec2,
+    Vec3,
+    Quat,
+    Rgba,
+    Object,
+    Transform,
+    Component,
+    Asset,
+    List,
+    Call
+};
 
 /// One named value of an enumeration.
-template <class E>
-struct EnumName {
+template <class E> struct EnumName {
     std::string_view name;
     E value;
 };
@@ -52,8 +67,7 @@ struct EnumName {
 ///     template <> struct engine::EnumNames<ForceMode> {
 ///         static constexpr engine::EnumName<ForceMode> entries[] = {{"Force", ForceMode::Force}, ...};
 ///     };
-template <class E>
-struct EnumNames {};
+template <class E> struct EnumNames {};
 
 struct EnumEntry {
     std::string_view name;
@@ -87,35 +101,22 @@ struct FieldType {
     void* (*at)(void* list, std::size_t i) = nullptr;
 };
 
-template <class F>
-const FieldType& FieldTypeOf();
+template <class F> const FieldType& FieldTypeOf();
 
 namespace detail {
 
-template <class>
-inline constexpr bool kUnsupported = false;
-template <class T>
-struct IsVector : std::false_type {};
-template <class E, class A>
-struct IsVector<std::vector<E, A>> : std::true_type {
-    using Element = E;
-};
-template <class T>
-struct IsArray : std::false_type {};
-template <class E, std::size_t N>
-struct IsArray<std::array<E, N>> : std::true_type {
+template <class> inline constexpr bool kUnsupported = false;
+template <class T> struct IsVector : std::false_type {};
+template <class E, class A> struct IsVector<std::vector<E, A>> : std::true_type { using Element = E; };
+template <class T> struct IsArray : std::false_type {};
+template <class E, std::size_t N> struct IsArray<std::array<E, N>> : std::true_type {
     using Element = E;
     static constexpr std::size_t size = N;
 };
-template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class A>
-struct IsSharedPtr<std::shared_ptr<A>> : std::true_type {
-    using Asset = A;
-};
+template <class T> struct IsSharedPtr : std::false_type {};
+template <class A> struct IsSharedPtr<std::shared_ptr<A>> : std::true_type { using Asset = A; };
 
-template <class E>
-std::vector<EnumEntry> EnumEntriesOf() {
+template <class E> std::vector<EnumEntry> EnumEntriesOf() {
     std::vector<EnumEntry> out;
     if constexpr (requires { EnumNames<E>::entries; }) {
         for (const auto& e : EnumNames<E>::entries) out.push_back({e.name, static_cast<long long>(e.value)});
@@ -123,8 +124,7 @@ std::vector<EnumEntry> EnumEntriesOf() {
     return out;
 }
 
-template <class F>
-FieldType MakeFieldType() {
+template <class F> FieldType MakeFieldType() {
     FieldType t;
     if constexpr (std::is_same_v<F, bool>) {
         t.kind = FieldKind::Bool, t.name = "bool";
@@ -164,7 +164,9 @@ FieldType MakeFieldType() {
         t.kind = FieldKind::Asset;
         t.name = "asset " + ShortTypeName(typeid(A));
         t.assetType = typeid(A);
-        t.setAsset = [](void* p, const std::shared_ptr<void>& a) { *static_cast<F*>(p) = std::static_pointer_cast<A>(a); };
+        t.setAsset = [](void* p, const std::shared_ptr<void>& a) {
+            *static_cast<F*>(p) = std::static_pointer_cast<A>(a);
+        };
     } else if constexpr (std::is_same_v<F, PersistentCall>) {
         t.kind = FieldKind::Call, t.name = "call";
     } else if constexpr (IsVector<F>::value) {
@@ -192,8 +194,7 @@ FieldType MakeFieldType() {
 }
 
 /// True when copying a value of F must go through the reference map.
-template <class F>
-constexpr bool NeedsRemap() {
+template <class F> constexpr bool NeedsRemap() {
     if constexpr (std::is_pointer_v<F> || std::is_same_v<F, PersistentCall>) {
         return true;
     } else if constexpr (IsVector<F>::value) {
@@ -207,16 +208,14 @@ constexpr bool NeedsRemap() {
 
 }  // namespace detail
 
-template <class F>
-const FieldType& FieldTypeOf() {
+template <class F> const FieldType& FieldTypeOf() {
     static const FieldType type = detail::MakeFieldType<F>();
     return type;
 }
 
 /// Copies one field value from an original to its copy: references are remapped through
 /// `map` (see ReferenceMap), assets stay shared, everything else is assigned.
-template <class F>
-void CopyFieldValue(const F& from, F& to, const ReferenceMap& map) {
+template <class F> void CopyFieldValue(const F& from, F& to, const ReferenceMap& map) {
     if constexpr (!detail::NeedsRemap<F>()) {
         to = from;
     } else if constexpr (std::is_pointer_v<F>) {

@@ -29,15 +29,16 @@ namespace engine {
 /// original's local pose (or its world pose when `worldPositionStays`).
 GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
 /// A copy at world `position` and `rotation`, under `parent` when given.
-GameObject& Instantiate(const GameObject& original, core::Vec3 position, core::Quat rotation, Transform* parent = nullptr);
+GameObject& Instantiate(const GameObject& original, core::Vec3 position, core::Quat rotation,
+                        Transform* parent = nullptr);
 
 /// The same for the object of a component; returns the copy's counterpart of `original`.
 template <class T>
-    requires(std::is_base_of_v<Component, T>)
-T& Instantiate(const T& original, Transform* parent = nullptr, bool worldPositionStays = false);
+requires(std::is_base_of_v<Component, T>) T& Instantiate(const T& original, Transform* parent = nullptr,
+                                                         bool worldPositionStays = false);
 template <class T>
-    requires(std::is_base_of_v<Component, T>)
-T& Instantiate(const T& original, core::Vec3 position, core::Quat rotation, Transform* parent = nullptr);
+requires(std::is_base_of_v<Component, T>) T& Instantiate(const T& original, core::Vec3 position, core::Quat rotation,
+                                                         Transform* parent = nullptr);
 
 namespace detail {
 /// The copy's counterpart of component `original` of the object `from`, copied as `copy`.
@@ -45,15 +46,15 @@ Component& Counterpart(const GameObject& from, const GameObject& copy, const Com
 }  // namespace detail
 
 template <class T>
-    requires(std::is_base_of_v<Component, T>)
-T& Instantiate(const T& original, Transform* parent, bool worldPositionStays) {
+requires(std::is_base_of_v<Component, T>) T& Instantiate(const T& original, Transform* parent,
+                                                         bool worldPositionStays) {
     GameObject& copy = Instantiate(original.gameObject(), parent, worldPositionStays);
     return static_cast<T&>(detail::Counterpart(original.gameObject(), copy, original));
 }
 
 template <class T>
-    requires(std::is_base_of_v<Component, T>)
-T& Instantiate(const T& original, core::Vec3 position, core::Quat rotation, Transform* parent) {
+requires(std::is_base_of_v<Component, T>) T& Instantiate(const T& original, core::Vec3 position, core::Quat rotation,
+                                                         Transform* parent) {
     GameObject& copy = Instantiate(original.gameObject(), position, rotation, parent);
     return static_cast<T&>(detail::Counterpart(original.gameObject(), copy, original));
 }

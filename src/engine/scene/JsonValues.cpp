@@ -54,8 +54,7 @@ std::optional<int> Int(const nlohmann::json& v) {
 
 namespace {
 
-template <std::size_t N>
-bool Numbers(const nlohmann::json& v, float (&out)[N], std::size_t minCount = N) {
+template <std::size_t N> bool Numbers(const nlohmann::json& v, float (&out)[N], std::size_t minCount = N) {
     if (!v.is_array() || v.size() < minCount || v.size() > N) return false;
     for (std::size_t i = 0; i < v.size(); ++i) {
         const auto f = Float(v[i]);

@@ -22,15 +22,16 @@ std::string Describe(const nlohmann::json& v);
 std::optional<float> Float(const nlohmann::json& v);
 /// An integral number within the range of int (3.0 counts, 3.5 does not).
 std::optional<int> Int(const nlohmann::json& v);
-std::optional<core::Vec2> Vec2(const nlohmann::json& v);                 ///< [x, y]
-std::optional<core::Vec3> Vec3(const nlohmann::json& v);                 ///< [x, y, z]
-std::optional<core::Quat> EulerRotation(const nlohmann::json& v);        ///< [x, y, z] in degrees
-std::optional<core::Rgba> Color(const nlohmann::json& v);                ///< [r, g, b(, a)] or "#rrggbb(aa)"
+std::optional<core::Vec2> Vec2(const nlohmann::json& v);           ///< [x, y]
+std::optional<core::Vec3> Vec3(const nlohmann::json& v);           ///< [x, y, z]
+std::optional<core::Quat> EulerRotation(const nlohmann::json& v);  ///< [x, y, z] in degrees
+std::optional<core::Rgba> Color(const nlohmann::json& v);          ///< [r, g, b(, a)] or "#rrggbb(aa)"
 
 inline constexpr std::string_view kExpectVec2 = "expected [x, y]";
 inline constexpr std::string_view kExpectVec3 = "expected [x, y, z]";
 inline constexpr std::string_view kExpectEuler = "expected Euler angles in degrees [x, y, z]";
-inline constexpr std::string_view kExpectColor = "expected a colour [r, g, b], [r, g, b, a] (0..1) or \"#rrggbb\" / \"#rrggbbaa\"";
+inline constexpr std::string_view kExpectColor =
+    "expected a colour [r, g, b], [r, g, b, a] (0..1) or \"#rrggbb\" / \"#rrggbbaa\"";
 
 /// RFC 6901 escaping of one key for a JSON pointer ("a/b" → "a~1b").
 std::string PointerKey(std::string_view key);

@@ -37,7 +37,8 @@ std::pair<std::string, std::string> SplitParseError(const nlohmann::json::parse_
     if (const auto at = message.find("column "); at != std::string::npos) {
         if (const auto colon = message.find(": ", at); colon != std::string::npos) message = message.substr(colon + 2);
     }
-    return {"line " + std::to_string(line) + ", column " + std::to_string(column == 0 ? 1 : column), "malformed JSON: " + message};
+    return {"line " + std::to_string(line) + ", column " + std::to_string(column == 0 ? 1 : column),
+            "malformed JSON: " + message};
 }
 
 // "[json.exception.out_of_range.406] number overflow parsing '1e999'" → the text after "] ".
@@ -181,8 +182,8 @@ const SourceFile* LoadContext::LoadJsonPath(const std::filesystem::path& path) {
     return Parse(path, display);
 }
 
-std::shared_ptr<void> LoadContext::LoadAssetAt(std::type_index type, std::string_view typeName, const nlohmann::json& value,
-                                               const Place& place) {
+std::shared_ptr<void> LoadContext::LoadAssetAt(std::type_index type, std::string_view typeName,
+                                               const nlohmann::json& value, const Place& place) {
     places_.push_back(place);
     std::shared_ptr<void> asset;
     try {
@@ -194,7 +195,8 @@ std::shared_ptr<void> LoadContext::LoadAssetAt(std::type_index type, std::string
     return asset;
 }
 
-std::shared_ptr<void> LoadContext::LoadCached(std::type_index type, std::string_view typeName, const nlohmann::json& value) {
+std::shared_ptr<void> LoadContext::LoadCached(std::type_index type, std::string_view typeName,
+                                              const nlohmann::json& value) {
     const auto key = std::make_pair(type, CacheKey(value));
     if (const auto it = assets_.find(key); it != assets_.end()) {
         if (it->second.loading) Fail("the asset refers to itself");
@@ -252,7 +254,8 @@ std::filesystem::path LoadContext::File(std::string_view relative, std::initiali
         }
         Fail("file '" + std::string(relative) + "' not found in the assets folder (looked for " + tried + ")");
     }
-    if (!std::filesystem::is_regular_file(*path, ec)) Fail("file '" + std::string(relative) + "' not found in the assets folder");
+    if (!std::filesystem::is_regular_file(*path, ec))
+        Fail("file '" + std::string(relative) + "' not found in the assets folder");
     return *path;
 }
 

@@ -32,7 +32,8 @@ std::optional<PrimitiveParams> ReadPrimitive(const nlohmann::json& v, std::strin
     namespace jv = json_values;
     key.clear();
     if (!v.is_object() || !v.contains("primitive") || !v["primitive"].is_string()) {
-        error = "expected {\"primitive\": \"box\" | \"quad\" | \"cylinder\" | \"sphere\" | \"capsule\" | \"cone\", ...}";
+        error =
+            "expected {\"primitive\": \"box\" | \"quad\" | \"cylinder\" | \"sphere\" | \"capsule\" | \"cone\", ...}";
         return std::nullopt;
     }
     const std::string kindName = v["primitive"].get<std::string>();

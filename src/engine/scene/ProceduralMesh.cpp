@@ -93,7 +93,8 @@ void AddCap(MeshBuilder& b, float radius, float y, float a0, float a1, int steps
     std::uint32_t prev = 0;
     for (int i = 0; i <= steps; ++i) {
         const float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(steps);
-        const std::uint32_t v = b.Vertex(Ring(a, radius, y), normal, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+        const std::uint32_t v =
+            b.Vertex(Ring(a, radius, y), normal, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
         if (i > 0) b.Triangle(center, prev, v, normal);
         prev = v;
     }
@@ -199,7 +200,9 @@ Mesh MakeRounded(const char* name, float radius, float straight, int segments, i
     for (std::size_t r = 0; r + 1 < lats.size(); ++r) {
         if (lats[r].y == lats[r + 1].y && lats[r].polar == lats[r + 1].polar) continue;  // no straight part
         for (std::size_t s = 0; s < static_cast<std::size_t>(segments); ++s) {
-            const auto at = [&](std::size_t row, std::size_t col) { return first + static_cast<std::uint32_t>(row * cols + col); };
+            const auto at = [&](std::size_t row, std::size_t col) {
+                return first + static_cast<std::uint32_t>(row * cols + col);
+            };
             const std::uint32_t a = at(r, s), bb = at(r, s + 1), c = at(r + 1, s + 1), d = at(r + 1, s);
             const Vec3 out = (m.normals[a] + m.normals[bb] + m.normals[c] + m.normals[d]).Normalized();
             // Rows at a pole collapse to one point: skip the degenerate triangle there.
@@ -282,7 +285,8 @@ std::vector<MeshFragment> CutCylinder(float radius, float height, int segments, 
             if (slices > 1) {
                 // The two flat cut faces from the axis out to the rim.
                 const Vec3 t0{-std::sin(a0), 0.0f, std::cos(a0)}, t1{-std::sin(a1), 0.0f, std::cos(a1)};
-                b.FlatFace({{0.0f, y0, 0.0f}, Ring(a0, radius, y0), Ring(a0, radius, y1), {0.0f, y1, 0.0f}}, t0 * -1.0f);
+                b.FlatFace({{0.0f, y0, 0.0f}, Ring(a0, radius, y0), Ring(a0, radius, y1), {0.0f, y1, 0.0f}},
+                           t0 * -1.0f);
                 b.FlatFace({{0.0f, y0, 0.0f}, {0.0f, y1, 0.0f}, Ring(a1, radius, y1), Ring(a1, radius, y0)}, t1);
             }
             f.center = Recentre(f.mesh);

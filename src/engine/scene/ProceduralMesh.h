@@ -36,8 +36,7 @@ struct MeshFragment {
 /// A box cut by planes into nx × ny × nz pieces, listed x fastest, then z, then y (bottom
 /// layer first). `jitter` (0..0.9) moves each inner cut plane by up to that share of half a
 /// cell, from a generator seeded with `seed`, so pieces differ in size.
-std::vector<MeshFragment> CutBox(core::Vec3 size, int nx, int ny, int nz, float jitter = 0.0f,
-                                 std::uint64_t seed = 1);
+std::vector<MeshFragment> CutBox(core::Vec3 size, int nx, int ny, int nz, float jitter = 0.0f, std::uint64_t seed = 1);
 /// An upright cylinder cut into `slices` wedges around its axis and `layers` along its height,
 /// listed wedge by wedge, then layer by layer from the bottom. Each wedge has at least two of
 /// the cylinder's `segments` on its curved face.

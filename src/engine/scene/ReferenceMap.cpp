@@ -7,10 +7,10 @@
 namespace engine {
 namespace {
 
-template <class K, class V>
-V* Lookup(const std::vector<std::pair<const K*, V*>>& sorted, const K* key) {
-    const auto it = std::lower_bound(sorted.begin(), sorted.end(), key,
-                                     [](const auto& entry, const K* k) { return std::less<const K*>{}(entry.first, k); });
+template <class K, class V> V* Lookup(const std::vector<std::pair<const K*, V*>>& sorted, const K* key) {
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), key, [](const auto& entry, const K* k) {
+        return std::less<const K*>{}(entry.first, k);
+    });
     return it != sorted.end() && it->first == key ? it->second : nullptr;
 }
 

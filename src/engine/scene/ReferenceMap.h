@@ -27,8 +27,7 @@ public:
     Transform* Map(Transform* transform) const;
     Component* MapComponent(Component* component) const;
     template <class T>
-        requires(std::is_base_of_v<Component, T>)
-    T* Map(T* component) const {
+    requires(std::is_base_of_v<Component, T>) T* Map(T* component) const {
         // The counterpart is a copy of the same class, so the downcast is exact.
         return static_cast<T*>(MapComponent(component));
     }

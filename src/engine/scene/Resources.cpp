@@ -74,12 +74,15 @@ std::vector<std::string> Resources::FlagNames() {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(AssetsRoot() / "flags", ec)) {
-        if (entry.is_regular_file(ec) && entry.path().extension() == ".png") names.push_back(entry.path().stem().string());
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".png")
+            names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
-std::shared_ptr<Texture> Resources::Flag(std::string_view name) { return LoadImage("flags/" + std::string(name) + ".png"); }
+std::shared_ptr<Texture> Resources::Flag(std::string_view name) {
+    return LoadImage("flags/" + std::string(name) + ".png");
+}
 
 }  // namespace engine

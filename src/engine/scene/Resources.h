@@ -32,17 +32,12 @@ public:
     static std::shared_ptr<Texture> Flag(std::string_view name);
 
     /// Load<TextAsset>(path) and Load<Texture>(path), for code written against the generic form.
-    template <class T>
-    static std::shared_ptr<T> Load(std::string_view path);
+    template <class T> static std::shared_ptr<T> Load(std::string_view path);
 };
 
-template <>
-inline std::shared_ptr<TextAsset> Resources::Load<TextAsset>(std::string_view path) {
+template <> inline std::shared_ptr<TextAsset> Resources::Load<TextAsset>(std::string_view path) {
     return LoadText(path);
 }
-template <>
-inline std::shared_ptr<Texture> Resources::Load<Texture>(std::string_view path) {
-    return LoadImage(path);
-}
+template <> inline std::shared_ptr<Texture> Resources::Load<Texture>(std::string_view path) { return LoadImage(path); }
 
 }  // namespace engine

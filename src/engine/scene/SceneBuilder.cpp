@@ -100,9 +100,7 @@ public:
                     return;
                 }
                 Wrong(suffix, jv::kExpectColor, v);
-            case FieldKind::Object:
-                *static_cast<GameObject**>(field) = Resolve(v, suffix, false).object;
-                return;
+            case FieldKind::Object: *static_cast<GameObject**>(field) = Resolve(v, suffix, false).object; return;
             case FieldKind::Transform: {
                 GameObject* o = Resolve(v, suffix, false).object;
                 *static_cast<Transform**>(field) = o ? &o->transform() : nullptr;
@@ -169,17 +167,19 @@ private:
                 } else if (key == "component" && allowComponent) {
                     component = &value;
                 } else {
-                    throw ValueError{suffix + "/" + jv::PointerKey(key),
-                                     "unknown key '" + key + "' in a reference (it has path, template" +
-                                         (allowComponent ? ", component)" : ")")};
+                    throw ValueError{suffix + "/" + jv::PointerKey(key), "unknown key '" + key +
+                                                                             "' in a reference (it has path, template" +
+                                                                             (allowComponent ? ", component)" : ")")};
                 }
             }
             if (path == nullptr && templ == nullptr) Wrong(suffix, kShape, v);
         } else {
             Wrong(suffix, kShape, v);
         }
-        if (path != nullptr && !path->is_string()) Wrong(suffix + (v.is_object() ? "/path" : ""), "expected a path", *path);
-        if (templ != nullptr && !templ->is_string()) Wrong(suffix + "/template", "expected a template file name", *templ);
+        if (path != nullptr && !path->is_string())
+            Wrong(suffix + (v.is_object() ? "/path" : ""), "expected a path", *path);
+        if (templ != nullptr && !templ->is_string())
+            Wrong(suffix + "/template", "expected a template file name", *templ);
         if (component != nullptr && !component->is_string()) {
             Wrong(suffix + "/component", "expected a component class name", *component);
         }
@@ -211,15 +211,16 @@ private:
         if (target.component != nullptr) {
             cls = ComponentRegistry::Find(target.component->get<std::string>());
             if (cls == nullptr) {
-                throw ValueError{suffix + "/component", "unknown component '" + target.component->get<std::string>() + "'"};
+                throw ValueError{suffix + "/component",
+                                 "unknown component '" + target.component->get<std::string>() + "'"};
             }
         }
         for (const auto& c : target.object->components()) {
             if (cls != nullptr && &c->type() != cls->type) continue;
             if (t.accepts(*c)) return c.get();
         }
-        throw ValueError{suffix, "'" + target.object->Path() + "' has no " + (cls ? cls->name + " that is a " : std::string()) +
-                                     t.name + " component"};
+        throw ValueError{suffix, "'" + target.object->Path() + "' has no " +
+                                     (cls ? cls->name + " that is a " : std::string()) + t.name + " component"};
     }
 
     void ReadComponent(const FieldType& t, void* field, const json& v, const std::string& suffix) {
@@ -233,10 +234,11 @@ private:
             return;
         }
         if (v.is_string() && v.get_ref<const std::string&>() == "$fragment") {
-            if (t.assetType != typeid(Mesh)) throw ValueError{suffix, "\"$fragment\" names a mesh, and this field holds an " + t.name};
+            if (t.assetType != typeid(Mesh))
+                throw ValueError{suffix, "\"$fragment\" names a mesh, and this field holds an " + t.name};
             if (!node_.fragmentMesh) {
-                throw ValueError{suffix, "\"$fragment\" names the mesh of a piece made by \"fragments\", and '" + node_.name +
-                                             "' is not one"};
+                throw ValueError{suffix, "\"$fragment\" names the mesh of a piece made by \"fragments\", and '" +
+                                             node_.name + "' is not one"};
             }
             t.setAsset(field, node_.fragmentMesh);
             return;
@@ -249,11 +251,13 @@ private:
     // {"target": reference, "component": "Class" (optional), "operation": "Name"}
     void ReadCall(PersistentCall& call, const json& v, const std::string& suffix) {
         if (!v.is_object() || !v.contains("target") || !v.contains("operation") || !v["operation"].is_string()) {
-            Wrong(suffix, "expected {\"target\": \"Path/To/Object\", \"component\": \"Class\", \"operation\": \"Name\"}", v);
+            Wrong(suffix,
+                  "expected {\"target\": \"Path/To/Object\", \"component\": \"Class\", \"operation\": \"Name\"}", v);
         }
         for (const auto& [key, value] : v.items()) {
             if (key != "target" && key != "operation" && key != "component") {
-                throw ValueError{suffix + "/" + jv::PointerKey(key), "unknown key '" + key + "' in a call (it has target, component, operation)"};
+                throw ValueError{suffix + "/" + jv::PointerKey(key),
+                                 "unknown key '" + key + "' in a call (it has target, component, operation)"};
             }
         }
         Target target = Resolve(v["target"], suffix + "/target", false);
@@ -265,7 +269,8 @@ private:
         if (const auto it = v.find("component"); it != v.end()) {
             if (!it->is_string()) Wrong(suffix + "/component", "expected a component class name", *it);
             cls = ComponentRegistry::Find(it->get<std::string>());
-            if (cls == nullptr) throw ValueError{suffix + "/component", "unknown component '" + it->get<std::string>() + "'"};
+            if (cls == nullptr)
+                throw ValueError{suffix + "/component", "unknown component '" + it->get<std::string>() + "'"};
         }
         std::string known;
         for (const auto& c : target.object->components()) {
@@ -284,8 +289,9 @@ private:
             for (const auto& c : target.object->components()) has = has || &c->type() == cls->type;
             if (!has) throw ValueError{suffix + "/component", "'" + target.object->Path() + "' has no " + cls->name};
         }
-        throw ValueError{suffix + "/operation", "'" + target.object->Path() + "' has no operation '" + op + "'" +
-                                                    (known.empty() ? std::string(" (none is bindable there)") : " (bindable: " + known + ")")};
+        throw ValueError{suffix + "/operation",
+                         "'" + target.object->Path() + "' has no operation '" + op + "'" +
+                             (known.empty() ? std::string(" (none is bindable there)") : " (bindable: " + known + ")")};
     }
 
     void ReadList(const FieldType& t, void* field, const json& v, const std::string& suffix) {
@@ -349,8 +355,7 @@ void SceneBuilder::ReadFields() {
                 reader.Read(*f.info->type, f.info->address(*m.component), *f.value, "");
             } catch (const ValueError& e) {
                 ctx_.Report(Place{f.place.file, f.place.pointer + e.suffix}, e.message);
-            } catch (const Reported&) {
-            }
+            } catch (const Reported&) {}
         }
     }
 }

@@ -33,8 +33,7 @@ int CheckSceneFiles(const std::vector<std::string>& files, const std::filesystem
         explicit RootOfResources(const std::filesystem::path& root) {
             try {
                 before = Resources::AssetsRoot();
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
             Resources::SetAssetsRoot(root);
         }
         ~RootOfResources() {

@@ -30,7 +30,8 @@ class PreparedScene : public std::enable_shared_from_this<PreparedScene> {
 public:
     /// Step 1 for `file` (a scene file, or a template file, which then makes a scene of one
     /// object). Never throws; problems are listed in `problems()`.
-    static std::shared_ptr<PreparedScene> Parse(const std::filesystem::path& file, const std::filesystem::path& assetsRoot);
+    static std::shared_ptr<PreparedScene> Parse(const std::filesystem::path& file,
+                                                const std::filesystem::path& assetsRoot);
 
     ~PreparedScene();
     PreparedScene(const PreparedScene&) = delete;

@@ -61,10 +61,13 @@ Scene& SceneManager::LoadSceneFile(const std::filesystem::path& file, int buildI
 
 Scene& SceneManager::Apply(std::shared_ptr<PreparedScene> prepared, int buildIndex) {
     const std::string name = prepared->name();
-    return runtime_.LoadScene(name, [this, prepared](Scene& s) {
-        prepared->Build(s);
-        built_ = prepared;
-    }, buildIndex);
+    return runtime_.LoadScene(
+        name,
+        [this, prepared](Scene& s) {
+            prepared->Build(s);
+            built_ = prepared;
+        },
+        buildIndex);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
@@ -87,8 +90,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     pending_->file = file;
     pending_->framesLeft = options_.loadFrames;
     if (options_.parseOnWorkerThread) {
-        pending_->parsing = std::async(std::launch::async,
-                                       [file, root = assetsRoot_] { return PreparedScene::Parse(file, root); });
+        pending_->parsing =
+            std::async(std::launch::async, [file, root = assetsRoot_] { return PreparedScene::Parse(file, root); });
     }
     return op;
 }
@@ -123,11 +126,14 @@ void SceneManager::OnFrameEnd() {
     }
     done->op->progress_ = 0.9f;
     std::shared_ptr<AsyncOperation> op = done->op;
-    runtime_.RequestScene(prepared->name(), [this, prepared, op](Scene& s) {
-        prepared->Build(s);
-        built_ = prepared;
-        builtFor_ = op;
-    }, op->buildIndex_);
+    runtime_.RequestScene(
+        prepared->name(),
+        [this, prepared, op](Scene& s) {
+            prepared->Build(s);
+            built_ = prepared;
+            builtFor_ = op;
+        },
+        op->buildIndex_);
 }
 
 void SceneManager::OnSceneLoaded(Scene&) {
@@ -144,8 +150,8 @@ void SceneManager::OnSceneLoaded(Scene&) {
 void SceneManager::Fail(AsyncOperation& op, std::string error) {
     op.failed_ = true;
     op.error_ = std::move(error);
-    core::Notice::Post("Scene load of build index " + std::to_string(op.buildIndex_) + " failed; the current scene goes on:\n" +
-                     op.error_);
+    core::Notice::Post("Scene load of build index " + std::to_string(op.buildIndex_) +
+                       " failed; the current scene goes on:\n" + op.error_);
 }
 
 }  // namespace engine

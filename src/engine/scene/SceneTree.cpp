@@ -15,8 +15,8 @@ namespace {
 namespace jv = json_values;
 using nlohmann::json;
 
-const std::initializer_list<std::string_view> kNodeKeys = {"name",       "tag",      "layer",    "active",
-                                                               "transform",  "components", "children", "fragments"};
+const std::initializer_list<std::string_view> kNodeKeys = {"name",      "tag",        "layer",    "active",
+                                                           "transform", "components", "children", "fragments"};
 const std::initializer_list<std::string_view> kPlacementKeys = {
     "template", "overrides", "name", "tag", "layer", "active", "transform", "components", "children", "fragments"};
 
@@ -109,8 +109,8 @@ ObjectNode* FindNode(std::string_view path, const ObjectNode* scope, const Scene
         for (const auto& child : *level) {
             if (child->name == name) matches.push_back(child.get());
         }
-        const std::string where = walked.empty() ? (scope ? "in the template" : "among the scene's root objects")
-                                                 : "under '" + walked + "'";
+        const std::string where =
+            walked.empty() ? (scope ? "in the template" : "among the scene's root objects") : "under '" + walked + "'";
         if (matches.empty()) {
             error = "no object '" + std::string(name) + "' " + where;
             return nullptr;
@@ -176,7 +176,8 @@ std::unique_ptr<SceneTree> Expander::Scene(const SourceFile& file) {
     }
     const Place list = top.Child("objects");
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (auto node = Node(objects[i], list.Child(i), nullptr, nullptr, false)) scene->roots.push_back(std::move(node));
+        if (auto node = Node(objects[i], list.Child(i), nullptr, nullptr, false))
+            scene->roots.push_back(std::move(node));
     }
     return scene;
 }
@@ -188,8 +189,8 @@ std::unique_ptr<ObjectNode> Expander::Template(const SourceFile& file) {
     return node;
 }
 
-std::unique_ptr<ObjectNode> Expander::Node(const json& j, const Place& place, const ObjectNode* scope, ObjectNode* parent,
-                                         bool templateRoot) {
+std::unique_ptr<ObjectNode> Expander::Node(const json& j, const Place& place, const ObjectNode* scope,
+                                           ObjectNode* parent, bool templateRoot) {
     if (!j.is_object()) {
         ctx_.Report(place, "expected an object (a scene object), got " + jv::Describe(j));
         return nullptr;
@@ -215,8 +216,8 @@ std::unique_ptr<ObjectNode> Expander::Node(const json& j, const Place& place, co
     return node;
 }
 
-std::unique_ptr<ObjectNode> Expander::Placement(const json& j, const Place& place, const ObjectNode* scope, ObjectNode* parent,
-                                              bool templateRoot) {
+std::unique_ptr<ObjectNode> Expander::Placement(const json& j, const Place& place, const ObjectNode* scope,
+                                                ObjectNode* parent, bool templateRoot) {
     const json& t = j["template"];
     const Place at = place.Child("template");
     if (!t.is_string() || t.get<std::string>().empty()) {
@@ -301,14 +302,16 @@ void Expander::Apply(ObjectNode& node, const json& j, const Place& place, const 
         }
     }
     if (const auto it = j.find("transform"); it != j.end()) Transform(node, *it, place.Child("transform"));
-    if (const auto it = j.find("components"); it != j.end()) Components(node, *it, place.Child("components"), scope, patch);
+    if (const auto it = j.find("components"); it != j.end())
+        Components(node, *it, place.Child("components"), scope, patch);
     if (const auto it = j.find("children"); it != j.end()) {
         const Place cp = place.Child("children");
         if (!it->is_array()) {
             ctx_.Report(cp, "expected an array of objects, got " + jv::Describe(*it));
         } else {
             for (std::size_t i = 0; i < it->size(); ++i) {
-                if (auto child = Node((*it)[i], cp.Child(i), scope, &node, false)) node.children.push_back(std::move(child));
+                if (auto child = Node((*it)[i], cp.Child(i), scope, &node, false))
+                    node.children.push_back(std::move(child));
             }
         }
     }
@@ -403,11 +406,13 @@ void Expander::Components(ObjectNode& node, const json& j, const Place& place, c
 
 void Expander::Fragments(ObjectNode& node, const json& j, const Place& place, const ObjectNode* scope) {
     if (!j.is_object()) {
-        ctx_.Report(place, "expected {\"mesh\": {\"primitive\": \"box\" or \"cylinder\", ...}, \"pieces\": [...], ...}, got " +
-                               jv::Describe(j));
+        ctx_.Report(place,
+                    "expected {\"mesh\": {\"primitive\": \"box\" or \"cylinder\", ...}, \"pieces\": [...], ...}, got " +
+                        jv::Describe(j));
         return;
     }
-    if (!CheckKeys(j, place, {"mesh", "pieces", "name", "tag", "layer", "jitter", "seed", "components"}, "fragments")) return;
+    if (!CheckKeys(j, place, {"mesh", "pieces", "name", "tag", "layer", "jitter", "seed", "components"}, "fragments"))
+        return;
     const auto mesh = j.find("mesh");
     const auto pieces = j.find("pieces");
     if (mesh == j.end() || pieces == j.end()) {
@@ -434,8 +439,9 @@ void Expander::Fragments(ObjectNode& node, const json& j, const Place& place, co
         }
     }
     if (counts.size() != want) {
-        ctx_.Report(place.Child("pieces"), std::string(box ? "expected pieces along [x, y, z]" : "expected [wedges, layers]") +
-                                               " (1 to 64 each), got " + jv::Describe(*pieces));
+        ctx_.Report(place.Child("pieces"),
+                    std::string(box ? "expected pieces along [x, y, z]" : "expected [wedges, layers]") +
+                        " (1 to 64 each), got " + jv::Describe(*pieces));
         return;
     }
     long long total = 1;

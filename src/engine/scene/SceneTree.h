@@ -92,10 +92,10 @@ public:
     std::unique_ptr<ObjectNode> Template(const SourceFile& file);
 
 private:
-    std::unique_ptr<ObjectNode> Node(const nlohmann::json& j, const Place& place, const ObjectNode* scope, ObjectNode* parent,
-                                   bool templateRoot);
+    std::unique_ptr<ObjectNode> Node(const nlohmann::json& j, const Place& place, const ObjectNode* scope,
+                                     ObjectNode* parent, bool templateRoot);
     std::unique_ptr<ObjectNode> Placement(const nlohmann::json& j, const Place& place, const ObjectNode* scope,
-                                        ObjectNode* parent, bool templateRoot);
+                                          ObjectNode* parent, bool templateRoot);
     /// Applies a node's keys; a patch (placement or override) merges components into the
     /// existing ones of the same class instead of adding.
     void Apply(ObjectNode& node, const nlohmann::json& j, const Place& place, const ObjectNode* scope, bool patch);

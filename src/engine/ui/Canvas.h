@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/Vec2.h"
-#include "engine/EnabledList.h"
 #include "engine/Component.h"
+#include "engine/EnabledList.h"
 
 namespace engine {
 

@@ -151,9 +151,10 @@ TEST_F(AnimatorTest, AnEventWithoutReceiverDisablesTheAnimatorWithAClearError) {
         a->controller = controller;
     }
     EXPECT_FALSE(a->enabled());
-    EXPECT_EQ(log.Count(core::LogLevel::Error,
-                        "hide.json: clip 'Hide' event at 0.5 s: no component on Banner has an operation 'OnAnimationDone'"),
-              1);
+    EXPECT_EQ(
+        log.Count(core::LogLevel::Error,
+                  "hide.json: clip 'Hide' event at 0.5 s: no component on Banner has an operation 'OnAnimationDone'"),
+        1);
     Step(20);  // never advances, never crashes
     EXPECT_TRUE(a->IsInState("Hide"));
     EXPECT_EQ(a->GetCurrentStateInfo().time, 0.0f);

@@ -37,24 +37,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadController{"Malformed", R"({"states": [ )", "parse error"},
         BadController{"NoStates", R"({"parameters": []})", "/: missing \"states\""},
         BadController{"UnknownParameter",
-                      "{" PARAMS "," CLIPS "," STATES R"(, "transitions": [ {"from": "Idle", "to": "Pop", "conditions": [ {"parameter": "Pmp"} ]} ]})",
+                      "{" PARAMS "," CLIPS "," STATES
+                      R"(, "transitions": [ {"from": "Idle", "to": "Pop", "conditions": [ {"parameter": "Pmp"} ]} ]})",
                       "/transitions/0/conditions/0/parameter: unknown parameter 'Pmp' (declared: Pump, On)"},
         BadController{"UnknownTargetState",
-                      "{" PARAMS "," CLIPS "," STATES R"(, "transitions": [ {"from": "Idle", "to": "Pip", "exitTime": 1} ]})",
+                      "{" PARAMS "," CLIPS "," STATES
+                      R"(, "transitions": [ {"from": "Idle", "to": "Pip", "exitTime": 1} ]})",
                       "/transitions/0/to: unknown state 'Pip'"},
         BadController{"UnknownClip", "{" PARAMS R"(, "clips": [], )" STATES "}", "/states/1/clip: unknown clip 'Pop'"},
-        BadController{"UnknownProperty",
-                      R"({"clips": [ {"name": "Pop", "length": 1, "tracks": [ {"property": "size", "keys": [ {"t": 0, "v": 1} ]} ]} ], )" STATES "}",
-                      "/clips/0/tracks/0/property: unknown property 'size'"},
-        BadController{"WrongValueCount",
-                      R"({"clips": [ {"name": "Pop", "length": 1, "tracks": [ {"property": "scale", "keys": [ {"t": 0, "v": [1, 1]} ]} ]} ], )" STATES "}",
-                      "/clips/0/tracks/0/keys/0/v: expected 3 numbers"},
-        BadController{"EventAfterTheEnd",
-                      R"({"clips": [ {"name": "Pop", "length": 0.3, "events": [ {"time": 0.5, "function": "OnAnimationComplete"} ]} ], )" STATES "}",
-                      "/clips/0/events/0/time: event time outside the clip's length"},
-        BadController{"ModeDoesNotFitTrigger",
-                      "{" PARAMS "," CLIPS "," STATES R"(, "transitions": [ {"from": "*", "to": "Pop", "conditions": [ {"parameter": "Pump", "mode": "ifNot"} ]} ]})",
-                      "condition mode does not fit parameter 'Pump'"},
+        BadController{
+            "UnknownProperty",
+            R"({"clips": [ {"name": "Pop", "length": 1, "tracks": [ {"property": "size", "keys": [ {"t": 0, "v": 1} ]} ]} ], )" STATES
+            "}",
+            "/clips/0/tracks/0/property: unknown property 'size'"},
+        BadController{
+            "WrongValueCount",
+            R"({"clips": [ {"name": "Pop", "length": 1, "tracks": [ {"property": "scale", "keys": [ {"t": 0, "v": [1, 1]} ]} ]} ], )" STATES
+            "}",
+            "/clips/0/tracks/0/keys/0/v: expected 3 numbers"},
+        BadController{
+            "EventAfterTheEnd",
+            R"({"clips": [ {"name": "Pop", "length": 0.3, "events": [ {"time": 0.5, "function": "OnAnimationComplete"} ]} ], )" STATES
+            "}",
+            "/clips/0/events/0/time: event time outside the clip's length"},
+        BadController{
+            "ModeDoesNotFitTrigger",
+            "{" PARAMS "," CLIPS "," STATES
+            R"(, "transitions": [ {"from": "*", "to": "Pop", "conditions": [ {"parameter": "Pump", "mode": "ifNot"} ]} ]})",
+            "condition mode does not fit parameter 'Pump'"},
         BadController{"TransitionWithoutCondition",
                       "{" PARAMS "," CLIPS "," STATES R"(, "transitions": [ {"from": "Idle", "to": "Pop"} ]})",
                       "transition 0: needs a condition or an exit time"}),

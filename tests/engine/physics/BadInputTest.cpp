@@ -1,8 +1,8 @@
 // Bad input: degenerate meshes and non-finite numbers are reported and kept out.
 #include <cmath>
-#include <ostream>
 #include <limits>
 #include <memory>
+#include <ostream>
 
 #include "PhysicsFixture.h"
 #include "core/Log.h"
@@ -54,14 +54,13 @@ const std::vector<core::Vec3> kTetra{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, BadMesh,
-    ::testing::Values(MeshCase{"empty", {}, {}, true, true, "mesh 'empty' has no triangles"},
-                      MeshCase{"flat", kQuad, {0, 1, 2, 0, 2, 3}, true, true, "in one plane"},
-                      MeshCase{"line", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {0, 1, 2, 1, 2, 3}, true, false,
-                               "on one line"},
-                      MeshCase{"slivers", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2}, false, false, "zero area"},
-                      MeshCase{"emptyStatic", {}, {}, false, false, "mesh 'emptyStatic' has no triangles"},
-                      MeshCase{"tetra", kTetra, {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3}, false, true,
-                               "cannot belong to a rigid body"}),
+    ::testing::Values(
+        MeshCase{"empty", {}, {}, true, true, "mesh 'empty' has no triangles"},
+        MeshCase{"flat", kQuad, {0, 1, 2, 0, 2, 3}, true, true, "in one plane"},
+        MeshCase{"line", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {0, 1, 2, 1, 2, 3}, true, false, "on one line"},
+        MeshCase{"slivers", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2}, false, false, "zero area"},
+        MeshCase{"emptyStatic", {}, {}, false, false, "mesh 'emptyStatic' has no triangles"},
+        MeshCase{"tetra", kTetra, {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3}, false, true, "cannot belong to a rigid body"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PhysicsTest, NonFiniteForcesVelocitiesAndPosesNeverReachTheSimulation) {

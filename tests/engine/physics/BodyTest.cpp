@@ -116,9 +116,9 @@ TEST_F(PhysicsTest, KinematicBodyHitByADynamicOneStaysAndBothGetTheStart) {
 
 struct ExplosionCase {
     const char* name;
-    float distance;        // from the centre to the near face of the fragment, same height
+    float distance;  // from the centre to the near face of the fragment, same height
     float upwards;
-    core::Vec3 expectedDv; // m = 1, one step, force mode
+    core::Vec3 expectedDv;  // m = 1, one step, force mode
 };
 void PrintTo(const ExplosionCase& c, std::ostream* os) { *os << c.name; }
 

@@ -44,7 +44,8 @@ template <class T> std::vector<std::string> NamesOf() {
 
 TEST(PhysicsFields, EveryComponentListsItsFieldsByName) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(NamesOf<engine::Rigidbody>(), (V{"mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints"}));
+    EXPECT_EQ(NamesOf<engine::Rigidbody>(),
+              (V{"mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints"}));
     EXPECT_EQ(NamesOf<engine::BoxCollider>(), (V{"isTrigger", "friction", "bounciness", "center", "size"}));
     EXPECT_EQ(NamesOf<engine::SphereCollider>(), (V{"isTrigger", "friction", "bounciness", "center", "radius"}));
     EXPECT_EQ(NamesOf<engine::CapsuleCollider>(),

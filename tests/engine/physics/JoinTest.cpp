@@ -41,8 +41,8 @@ protected:
 
     /// A piece under `parent`: an object mesh, a body (optional) and a convex mesh collider
     /// without a mesh of its own, like the game's cut models.
-    engine::MeshCollider& Piece(engine::Scene& s, engine::GameObject& parent, const std::string& name, core::Vec3 position,
-                                std::shared_ptr<engine::Mesh> mesh, bool body = true) {
+    engine::MeshCollider& Piece(engine::Scene& s, engine::GameObject& parent, const std::string& name,
+                                core::Vec3 position, std::shared_ptr<engine::Mesh> mesh, bool body = true) {
         engine::GameObject& piece = s.CreateObject(name, &parent);
         piece.transform().SetPosition(position);
         piece.AddComponent<ObjectMesh>().mesh = std::move(mesh);

@@ -26,8 +26,14 @@ inline std::vector<std::string>& Journal() {
 /// Records the contact callbacks its object receives.
 class ContactLog : public engine::Component {
 public:
-    void OnCollisionEnter(const engine::Collision& c) { Record("Enter", c); ++enters; }
-    void OnCollisionStay(const engine::Collision& c) { Record("Stay", c); ++stays; }
+    void OnCollisionEnter(const engine::Collision& c) {
+        Record("Enter", c);
+        ++enters;
+    }
+    void OnCollisionStay(const engine::Collision& c) {
+        Record("Stay", c);
+        ++stays;
+    }
     void OnTriggerEnter(engine::Collider& other) {
         ++triggers;
         lastTrigger = &other;

@@ -47,11 +47,11 @@ TEST_F(Rays, NearestHitHonoursTriggersMasksAndDistance) {
     EXPECT_EQ(hit.triangleIndex, -1);
     EXPECT_EQ(hit.textureCoord, core::Vec2{});
 
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 1.85f, Physics::DefaultRaycastLayers,
-                                  QueryTriggerInteraction::Ignore))
+    EXPECT_FALSE(
+        Physics::Raycast({0, 0, 0}, {1, 0, 0}, 1.85f, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore))
         << "Near starts at 1.9";
-    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 1.95f, Physics::DefaultRaycastLayers,
-                                 QueryTriggerInteraction::Ignore));
+    EXPECT_TRUE(
+        Physics::Raycast({0, 0, 0}, {1, 0, 0}, 1.95f, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
 
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, Physics::Infinity, 1 << 5));
     EXPECT_EQ(hit.collider->gameObject().name(), "Layer5");

@@ -71,14 +71,15 @@ TEST_P(CameraRoundTrip, ScreenPointAndRayFindTheWorldPointAgain) {
     ExpectNear(ray.GetPoint(toPoint.Length()), c.point);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, CameraRoundTrip,
-                         ::testing::Values(RoundTripCase{"PortraitAhead", 1080, 1920, {0, 0, 0}, {0, 0, 0}, {1, 0, 10}},
-                                           RoundTripCase{"PortraitOffAxis", 1080, 1920, {2, 5, -3}, {30, 45, 0}, {4, -1, 12}},
-                                           RoundTripCase{"PortraitNearEdge", 1080, 1920, {0, 10, -10}, {45, 0, 0}, {-5, 0, 3}},
-                                           RoundTripCase{"LandscapeAhead", 1920, 1080, {0, 0, 0}, {0, 0, 0}, {1, 0, 10}},
-                                           RoundTripCase{"LandscapeTurned", 1920, 1080, {1, 2, 3}, {10, 200, 5}, {0, 1, -9}},
-                                           RoundTripCase{"LandscapeFar", 1920, 1080, {0, 0, 0}, {0, 90, 0}, {900, 30, -40}}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Points, CameraRoundTrip,
+    ::testing::Values(RoundTripCase{"PortraitAhead", 1080, 1920, {0, 0, 0}, {0, 0, 0}, {1, 0, 10}},
+                      RoundTripCase{"PortraitOffAxis", 1080, 1920, {2, 5, -3}, {30, 45, 0}, {4, -1, 12}},
+                      RoundTripCase{"PortraitNearEdge", 1080, 1920, {0, 10, -10}, {45, 0, 0}, {-5, 0, 3}},
+                      RoundTripCase{"LandscapeAhead", 1920, 1080, {0, 0, 0}, {0, 0, 0}, {1, 0, 10}},
+                      RoundTripCase{"LandscapeTurned", 1920, 1080, {1, 2, 3}, {10, 200, 5}, {0, 1, -9}},
+                      RoundTripCase{"LandscapeFar", 1920, 1080, {0, 0, 0}, {0, 90, 0}, {900, 30, -40}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CameraTest, RayThroughTheScreenCentreLooksAlongForward) {
     cameraObject->transform().SetPosition({3, 4, 5});

@@ -34,7 +34,8 @@ Names PassNames(const engine::DrawList& list, std::size_t pass) {
 
 class DrawListTest : public ::testing::Test {
 protected:
-    engine::MeshRenderer& AddRenderer(engine::Scene& s, const char* name, int layer, std::shared_ptr<engine::Material> m) {
+    engine::MeshRenderer& AddRenderer(engine::Scene& s, const char* name, int layer,
+                                      std::shared_ptr<engine::Material> m) {
         engine::GameObject& o = s.CreateObject(name);
         o.SetLayer(layer);
         o.AddComponent<engine::MeshFilter>();
@@ -77,7 +78,8 @@ TEST_F(DrawListTest, CamerasDrawInDepthOrderWithTheirMasksAndClearFlags) {
         auto& sparks = s.CreateObject("Sparks").AddComponent<engine::ParticleSystem>();
         sparks.playOnAwake = false;
         sparks.Emit(3);
-        s.CreateObject("Idle Effect").AddComponent<engine::ParticleSystem>().playOnAwake = false;  // nothing alive: not drawn
+        s.CreateObject("Idle Effect").AddComponent<engine::ParticleSystem>().playOnAwake =
+            false;  // nothing alive: not drawn
     });
 
     engine::DrawList list;

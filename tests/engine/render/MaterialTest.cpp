@@ -76,7 +76,7 @@ TEST(WritableTexture, PixelsChangeWithoutUploadUntilApplied) {
     const auto afterResize = t.version;
     EXPECT_EQ(t.GetPixel(3, 1), core::Rgba::Clear());
     t.SetPixel(3, 1, {1, 0, 0, 1});
-    t.SetPixel(9, 9, {1, 1, 1, 1});  // outside: ignored
+    t.SetPixel(9, 9, {1, 1, 1, 1});     // outside: ignored
     EXPECT_EQ(t.version, afterResize);  // nothing to upload yet
     EXPECT_EQ(t.GetPixel(3, 1), (core::Rgba{1, 0, 0, 1}));
     t.Apply();

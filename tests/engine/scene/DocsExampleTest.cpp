@@ -21,8 +21,7 @@ class ExampleRenderer : public engine::Component {
 public:
     std::shared_ptr<engine::Mesh> _Mesh;
     std::shared_ptr<engine::Material> _Material;
-    template <class V>
-    static void Fields(V& v) {
+    template <class V> static void Fields(V& v) {
         v("_Mesh", &ExampleRenderer::_Mesh);
         v("_Material", &ExampleRenderer::_Material);
     }
@@ -34,15 +33,11 @@ public:
     engine::Transform* _Pivot = nullptr;
     void Update() { (_Pivot ? *_Pivot : transform()).Rotate({0.0f, _Speed * engine::Time::deltaTime(), 0.0f}); }
     void Stop() { _Speed = 0.0f; }
-    template <class V>
-    static void Fields(V& v) {
+    template <class V> static void Fields(V& v) {
         v("_Speed", &ExampleSpinner::_Speed);
         v("_Pivot", &ExampleSpinner::_Pivot);
     }
-    template <class V>
-    static void Operations(V& v) {
-        v("Stop", &ExampleSpinner::Stop);
-    }
+    template <class V> static void Operations(V& v) { v("Stop", &ExampleSpinner::Stop); }
 };
 
 class ExampleSpawner : public engine::Component {
@@ -54,8 +49,7 @@ public:
         for (engine::Transform* p : _Points) engine::Instantiate(*_Lamp, p->position(), p->rotation());
         engine::InvokeAll(_OnStarted);
     }
-    template <class V>
-    static void Fields(V& v) {
+    template <class V> static void Fields(V& v) {
         v("_Lamp", &ExampleSpawner::_Lamp);
         v("_Points", &ExampleSpawner::_Points);
         v("_OnStarted", &ExampleSpawner::_OnStarted);

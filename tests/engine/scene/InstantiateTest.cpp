@@ -130,8 +130,7 @@ class EagerPool : public engine::Component {
 public:
     engine::GameObject* _Template = nullptr;
     int _Size = 3;
-    template <class V>
-    static void Fields(V& v) {
+    template <class V> static void Fields(V& v) {
         v("_Template", &EagerPool::_Template);
         v("_Size", &EagerPool::_Size);
     }

@@ -12,18 +12,26 @@ using core::Vec3;
 struct MeshCase {
     const char* name;
     std::function<std::vector<engine::MeshFragment>()> make;  // whole shapes give one piece at the origin
-    Vec3 size;                                                 // expected bounds of the whole (pieces joined)
+    Vec3 size;                                                // expected bounds of the whole (pieces joined)
 };
 
 std::vector<engine::MeshFragment> Whole(engine::Mesh m) { return {engine::MeshFragment{std::move(m), {}}}; }
 
 const MeshCase kMeshes[] = {
-    {"Box", [] { return Whole(engine::MakeBox({2, 1, 3})); }, {2, 1, 3}},
+    {"Box",
+     [] {
+         return Whole(engine::MakeBox({2, 1, 3}));
+     },
+     {2, 1, 3}},
     {"Cylinder", [] { return Whole(engine::MakeCylinder(0.5f, 2, 16)); }, {1, 2, 1}},
     {"Cone", [] { return Whole(engine::MakeCone(0.5f, 1, 16)); }, {1, 1, 1}},
     {"Sphere", [] { return Whole(engine::MakeSphere(0.5f, 16, 8)); }, {1, 1, 1}},
     {"Capsule", [] { return Whole(engine::MakeCapsule(0.5f, 2, 16, 8)); }, {1, 2, 1}},
-    {"BoxCut", [] { return engine::CutBox({2, 2, 2}, 2, 3, 2, 0.5f, 7); }, {2, 2, 2}},
+    {"BoxCut",
+     [] {
+         return engine::CutBox({2, 2, 2}, 2, 3, 2, 0.5f, 7);
+     },
+     {2, 2, 2}},
     {"CylinderCut", [] { return engine::CutCylinder(1, 2, 24, 6, 2); }, {2, 2, 2}},
 };
 
@@ -52,8 +60,10 @@ TEST_P(Meshes, EveryTriangleIsClockwiseFromOutsideAndThePiecesFillTheShape) {
             EXPECT_GT(Vec3::Dot(wound, m.normals[m.triangles[3 * t]]), 0.0f) << "normal of triangle " << t;
         }
         const engine::Bounds b = m.bounds();
-        lo = {std::min(lo.x, b.min.x + piece.center.x), std::min(lo.y, b.min.y + piece.center.y), std::min(lo.z, b.min.z + piece.center.z)};
-        hi = {std::max(hi.x, b.max.x + piece.center.x), std::max(hi.y, b.max.y + piece.center.y), std::max(hi.z, b.max.z + piece.center.z)};
+        lo = {std::min(lo.x, b.min.x + piece.center.x), std::min(lo.y, b.min.y + piece.center.y),
+              std::min(lo.z, b.min.z + piece.center.z)};
+        hi = {std::max(hi.x, b.max.x + piece.center.x), std::max(hi.y, b.max.y + piece.center.y),
+              std::max(hi.z, b.max.z + piece.center.z)};
     }
     const Vec3 size = hi - lo;
     EXPECT_NEAR(size.x, c.size.x, 1e-4f);
@@ -63,13 +73,16 @@ TEST_P(Meshes, EveryTriangleIsClockwiseFromOutsideAndThePiecesFillTheShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Procedural, Meshes, ::testing::ValuesIn(kMeshes),
-                         [](const ::testing::TestParamInfo<MeshCase>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const ::testing::TestParamInfo<MeshCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST(ProceduralMeshes, AQuadFacesACameraLookingAlongZ) {
     const engine::Mesh q = engine::MakeQuad({2, 1});
     ASSERT_EQ(q.triangleCount(), 2);
     for (int t = 0; t < 2; ++t) {
-        const Vec3 a = q.positions[q.triangles[3 * t]], b = q.positions[q.triangles[3 * t + 1]], c = q.positions[q.triangles[3 * t + 2]];
+        const Vec3 a = q.positions[q.triangles[3 * t]], b = q.positions[q.triangles[3 * t + 1]],
+                   c = q.positions[q.triangles[3 * t + 2]];
         EXPECT_LT(Vec3::Cross(b - a, c - a).z, 0.0f);
     }
 }

@@ -39,17 +39,30 @@ const FieldCase kCases[] = {
     {"Int", "_Count", "-3", [](const Everything& e, const World&) { EXPECT_EQ(e._Count, -3); }},
     {"IntWrittenAsWholeFloat", "_Count", "4.0", [](const Everything& e, const World&) { EXPECT_EQ(e._Count, 4); }},
     {"Float", "_Speed", "2.25", [](const Everything& e, const World&) { EXPECT_FLOAT_EQ(e._Speed, 2.25f); }},
-    {"String", "_Label", R"("h\u00e9 \"q\"")", [](const Everything& e, const World&) { EXPECT_EQ(e._Label, "h\xc3\xa9 \"q\""); }},
+    {"String", "_Label", R"("h\u00e9 \"q\"")",
+     [](const Everything& e, const World&) { EXPECT_EQ(e._Label, "h\xc3\xa9 \"q\""); }},
     {"EnumByName", "_Mode", R"("Fly")", [](const Everything& e, const World&) { EXPECT_EQ(e._Mode, Mode::Fly); }},
     {"EnumByNumber", "_Mode", "1", [](const Everything& e, const World&) { EXPECT_EQ(e._Mode, Mode::Run); }},
-    {"Vec2", "_Offset", "[1, -2]", [](const Everything& e, const World&) { EXPECT_EQ(e._Offset, (core::Vec2{1, -2})); }},
-    {"Vec3", "_Position", "[1, 2, 3]", [](const Everything& e, const World&) { EXPECT_EQ(e._Position, (core::Vec3{1, 2, 3})); }},
+    {"Vec2", "_Offset", "[1, -2]",
+     [](const Everything& e, const World&) {
+         EXPECT_EQ(e._Offset, (core::Vec2{1, -2}));
+     }},
+    {"Vec3", "_Position", "[1, 2, 3]",
+     [](const Everything& e, const World&) {
+         EXPECT_EQ(e._Position, (core::Vec3{1, 2, 3}));
+     }},
     {"QuatFromEulerDegrees", "_Rotation", "[30, 45, 60]",
-     [](const Everything& e, const World&) { EXPECT_TRUE(Near(e._Rotation, {0.39190f, 0.20056f, 0.36042f, 0.82236f})); }},
+     [](const Everything& e, const World&) {
+         EXPECT_TRUE(Near(e._Rotation, {0.39190f, 0.20056f, 0.36042f, 0.82236f}));
+     }},
     {"RgbaWithoutAlpha", "_Color", "[0.5, 0.25, 1]",
-     [](const Everything& e, const World&) { EXPECT_EQ(e._Color, (core::Rgba{0.5f, 0.25f, 1.0f, 1.0f})); }},
+     [](const Everything& e, const World&) {
+         EXPECT_EQ(e._Color, (core::Rgba{0.5f, 0.25f, 1.0f, 1.0f}));
+     }},
     {"RgbaHex", "_Color", R"("#ff000080")",
-     [](const Everything& e, const World&) { EXPECT_EQ(e._Color, (core::Rgba{1.0f, 0.0f, 0.0f, 128.0f / 255.0f})); }},
+     [](const Everything& e, const World&) {
+         EXPECT_EQ(e._Color, (core::Rgba{1.0f, 0.0f, 0.0f, 128.0f / 255.0f}));
+     }},
     {"ObjectByPath", "_Object", R"("Other/Child")",
      [](const Everything& e, const World& w) { EXPECT_EQ(e._Object, &w.Object("Child")); }},
     {"ObjectAmongSameNamedSiblings", "_Object", R"("Other/Twin[1]")",
@@ -119,13 +132,17 @@ const FieldCase kCases[] = {
          EXPECT_EQ(e._Text->text, "Ada\nBo\nCy\n");
      }},
     {"ListOfFloats", "_Floats", "[1, 2.5]",
-     [](const Everything& e, const World&) { EXPECT_EQ(e._Floats, (std::vector<float>{1.0f, 2.5f})); }},
+     [](const Everything& e, const World&) {
+         EXPECT_EQ(e._Floats, (std::vector<float>{1.0f, 2.5f}));
+     }},
     {"ListOfObjectsWithNull", "_Objects", R"(["Other", "Other/Child", null])",
      [](const Everything& e, const World& w) {
          EXPECT_EQ(e._Objects, (std::vector<engine::GameObject*>{&w.Object("Other"), &w.Object("Child"), nullptr}));
      }},
     {"FixedArray", "_Triple", "[4, 5, 6]",
-     [](const Everything& e, const World&) { EXPECT_EQ(e._Triple, (std::array<int, 3>{4, 5, 6})); }},
+     [](const Everything& e, const World&) {
+         EXPECT_EQ(e._Triple, (std::array<int, 3>{4, 5, 6}));
+     }},
     {"Calls", "_OnPress", R"([{"target": "Other/Child", "operation": "Hit"}])",
      [](const Everything& e, const World& w) {
          ASSERT_EQ(e._OnPress.size(), 1u);
@@ -141,7 +158,9 @@ const FieldCase kCases[] = {
          EXPECT_EQ(e._Flags[1]->name, "other_place");
      }},
     {"ListOfEnums", "_Modes", R"(["Run", 2])",
-     [](const Everything& e, const World&) { EXPECT_EQ(e._Modes, (std::vector<Mode>{Mode::Run, Mode::Fly})); }},
+     [](const Everything& e, const World&) {
+         EXPECT_EQ(e._Modes, (std::vector<Mode>{Mode::Run, Mode::Fly}));
+     }},
 };
 
 void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
@@ -153,7 +172,8 @@ TEST_P(FieldTypes, ReachTheComponentFromTheFile) {
     const FieldCase& c = GetParam();
     scene_test::TempAssets assets;
     const auto file = assets.Write("scenes/Fields.json", std::string(R"({"name": "Fields", "objects": [
-        {"name": "Holder", "components": [{"type": "Everything", ")") + c.field + "\": " + c.value + R"(}]},
+        {"name": "Holder", "components": [{"type": "Everything", ")") +
+                                                             c.field + "\": " + c.value + R"(}]},
         {"name": "Other", "children": [{"name": "Child", "components": [{"type": "Target"}]}, {"name": "Twin"}, {"name": "Twin"}]}
     ]})");
     testing_support::FrameDriver driver;
@@ -168,6 +188,8 @@ TEST_P(FieldTypes, ReachTheComponentFromTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scene, FieldTypes, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FieldCase>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const ::testing::TestParamInfo<FieldCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 }  // namespace

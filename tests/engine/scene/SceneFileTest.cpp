@@ -38,57 +38,145 @@ struct ErrorCase {
 
 const ErrorCase kErrors[] = {
     {"MalformedJson", "[\n  {\"name\": \"A\",, }\n]", {}, "scenes/Bad.json", "line 2", "malformed JSON"},
-    {"UnknownComponent", R"([{"name": "A", "components": [{"type": "Evrything"}]}])", {}, "scenes/Bad.json",
-     "/objects/0/components/0/type", "unknown component 'Evrything'; did you mean 'Everything'?"},
-    {"UnknownField", R"([{"name": "A", "components": [{"type": "Everything", "_Sped": 1}]}])", {}, "scenes/Bad.json",
-     "/objects/0/components/0/_Sped", "Everything has no field '_Sped'"},
-    {"WrongValueType", R"([{"name": "A", "components": [{"type": "Everything", "_Speed": "fast"}]}])", {},
-     "scenes/Bad.json", "/objects/0/components/0/_Speed", "expected a number, got a string (\"fast\")"},
-    {"WrongElementType", R"([{"name": "A", "components": [{"type": "Everything", "_Floats": [1, "x"]}]}])", {},
-     "scenes/Bad.json", "/objects/0/components/0/_Floats/1", "expected a number"},
-    {"UnknownEnumName", R"([{"name": "A", "components": [{"type": "Everything", "_Mode": "Swim"}]}])", {},
-     "scenes/Bad.json", "/objects/0/components/0/_Mode", "'Swim' is not a Mode (Walk, Run, Fly)"},
-    {"DanglingReference", R"([{"name": "A", "components": [{"type": "Everything", "_Object": "Nobody"}]}])", {},
-     "scenes/Bad.json", "/objects/0/components/0/_Object", "no object 'Nobody' among the scene's root objects"},
-    {"DanglingChildReference", R"([{"name": "A", "components": [{"type": "Everything", "_Transform": "A/Ghost"}]}])", {},
-     "scenes/Bad.json", "/objects/0/components/0/_Transform", "no object 'Ghost' under 'A'"},
+    {"UnknownComponent",
+     R"([{"name": "A", "components": [{"type": "Evrything"}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/type",
+     "unknown component 'Evrything'; did you mean 'Everything'?"},
+    {"UnknownField",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Sped": 1}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Sped",
+     "Everything has no field '_Sped'"},
+    {"WrongValueType",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Speed": "fast"}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Speed",
+     "expected a number, got a string (\"fast\")"},
+    {"WrongElementType",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Floats": [1, "x"]}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Floats/1",
+     "expected a number"},
+    {"UnknownEnumName",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Mode": "Swim"}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Mode",
+     "'Swim' is not a Mode (Walk, Run, Fly)"},
+    {"DanglingReference",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Object": "Nobody"}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Object",
+     "no object 'Nobody' among the scene's root objects"},
+    {"DanglingChildReference",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Transform": "A/Ghost"}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Transform",
+     "no object 'Ghost' under 'A'"},
     {"AmbiguousReference",
-     R"([{"name": "A", "components": [{"type": "Everything", "_Object": "Twin"}]}, {"name": "Twin"}, {"name": "Twin"}])", {},
-     "scenes/Bad.json", "/objects/0/components/0/_Object", "'Twin' names 2 objects among the scene's root objects; write Twin[0] to Twin[1]"},
-    {"RootDotInAScene", R"([{"name": "A", "components": [{"type": "Everything", "_Object": "."}]}])", {},
-     "scenes/Bad.json", "/objects/0/components/0/_Object", "'.' names a template's own root"},
-    {"ReferenceToAnObjectWithoutThatComponent", R"([{"name": "A", "components": [{"type": "Everything", "_Target": "A"}]}])",
-     {}, "scenes/Bad.json", "/objects/0/components/0/_Target", "'A' has no Target component"},
+     R"([{"name": "A", "components": [{"type": "Everything", "_Object": "Twin"}]}, {"name": "Twin"}, {"name": "Twin"}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Object",
+     "'Twin' names 2 objects among the scene's root objects; write Twin[0] to Twin[1]"},
+    {"RootDotInAScene",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Object": "."}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Object",
+     "'.' names a template's own root"},
+    {"ReferenceToAnObjectWithoutThatComponent",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Target": "A"}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Target",
+     "'A' has no Target component"},
     {"UnknownOperation",
      R"([{"name": "A", "components": [{"type": "Everything", "_OnPress": [{"target": "B", "operation": "Jump"}]}]},
-         {"name": "B", "components": [{"type": "Target"}]}])", {},
-     "scenes/Bad.json", "/objects/0/components/0/_OnPress/0/operation", "'B' has no operation 'Jump' (bindable: Target.Hit)"},
-    {"MissingTemplateFilePlaced", R"([{"name": "A"}, {"template": "templates/Missing.json"}])", {}, "scenes/Bad.json",
-     "/objects/1/template", "file 'templates/Missing.json' not found"},
-    {"MissingTemplateFileInAField", R"([{"name": "A", "components": [{"type": "Everything", "_Template": {"template": "templates/Nope"}}]}])",
-     {}, "scenes/Bad.json", "/objects/0/components/0/_Template/template", "file 'templates/Nope.json' not found"},
-    {"MissingAsset", R"([{"name": "A", "components": [{"type": "Everything", "_Texture": "flags/nowhere"}]}])", {},
-     "scenes/Bad.json", "/objects/0/components/0/_Texture", "file 'flags/nowhere' not found in the assets folder (looked for flags/nowhere.png)"},
-    {"UndecodableImage", R"([{"name": "A", "components": [{"type": "Everything", "_Flags": ["flags/testland", "flags/broken"]}]}])",
-     {}, "scenes/Bad.json", "/objects/0/components/0/_Flags/1", "'flags/broken' is not a readable PNG image"},
-    {"PathLeavingTheAssetsFolder", R"([{"name": "A", "components": [{"type": "Everything", "_Text": "../secret"}]}])", {},
-     "scenes/Bad.json", "/objects/0/components/0/_Text", "'../secret' leaves the assets folder"},
-    {"ProblemInsideATemplateFile", R"([{"template": "templates/Bad"}])",
-     {{"templates/Bad.json", R"({"name": "Bad", "components": [{"type": "Target", "_Nope": 1}]})"}}, "templates/Bad.json",
-     "/components/0/_Nope", "Target has no field '_Nope' (its fields: none)"},
-    {"ProblemInsideAMaterialFile", R"([{"name": "A", "components": [{"type": "Everything", "_Material": "materials/Broken"}]}])",
-     {{"materials/Broken.json", R"({"color": "red"})"}}, "materials/Broken.json", "/color", "expected a colour"},
-    {"TemplatePlacingItself", R"([{"template": "templates/Loop"}])",
-     {{"templates/Loop.json", R"({"template": "templates/Loop.json"})"}}, "templates/Loop.json", "/template",
+         {"name": "B", "components": [{"type": "Target"}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_OnPress/0/operation",
+     "'B' has no operation 'Jump' (bindable: Target.Hit)"},
+    {"MissingTemplateFilePlaced",
+     R"([{"name": "A"}, {"template": "templates/Missing.json"}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/1/template",
+     "file 'templates/Missing.json' not found"},
+    {"MissingTemplateFileInAField",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Template": {"template": "templates/Nope"}}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Template/template",
+     "file 'templates/Nope.json' not found"},
+    {"MissingAsset",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Texture": "flags/nowhere"}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Texture",
+     "file 'flags/nowhere' not found in the assets folder (looked for flags/nowhere.png)"},
+    {"UndecodableImage",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Flags": ["flags/testland", "flags/broken"]}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Flags/1",
+     "'flags/broken' is not a readable PNG image"},
+    {"PathLeavingTheAssetsFolder",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Text": "../secret"}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Text",
+     "'../secret' leaves the assets folder"},
+    {"ProblemInsideATemplateFile",
+     R"([{"template": "templates/Bad"}])",
+     {{"templates/Bad.json", R"({"name": "Bad", "components": [{"type": "Target", "_Nope": 1}]})"}},
+     "templates/Bad.json",
+     "/components/0/_Nope",
+     "Target has no field '_Nope' (its fields: none)"},
+    {"ProblemInsideAMaterialFile",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Material": "materials/Broken"}]}])",
+     {{"materials/Broken.json", R"({"color": "red"})"}},
+     "materials/Broken.json",
+     "/color",
+     "expected a colour"},
+    {"TemplatePlacingItself",
+     R"([{"template": "templates/Loop"}])",
+     {{"templates/Loop.json", R"({"template": "templates/Loop.json"})"}},
+     "templates/Loop.json",
+     "/template",
      "template 'templates/Loop.json' places itself"},
-    {"OverrideOfAMissingChild", R"([{"template": "templates/Crate", "overrides": {"Lidd": {"active": false}}}])", {},
-     "scenes/Bad.json", "/objects/0/overrides/Lidd", "no object 'Lidd' in the template"},
-    {"LayerOutOfRange", R"([{"name": "A", "layer": 40}])", {}, "scenes/Bad.json", "/objects/0/layer",
+    {"OverrideOfAMissingChild",
+     R"([{"template": "templates/Crate", "overrides": {"Lidd": {"active": false}}}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/overrides/Lidd",
+     "no object 'Lidd' in the template"},
+    {"LayerOutOfRange",
+     R"([{"name": "A", "layer": 40}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/layer",
      "expected a layer from 0 to 31, got a number (40)"},
-    {"MisspelledNodeKey", R"([{"name": "A", "chidren": []}])", {}, "scenes/Bad.json", "/objects/0/chidren",
+    {"MisspelledNodeKey",
+     R"([{"name": "A", "chidren": []}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/chidren",
      "unknown key 'chidren'"},
-    {"FragmentMeshOutsideAPiece", R"([{"name": "A", "components": [{"type": "Everything", "_Mesh": "$fragment"}]}])", {},
-     "scenes/Bad.json", "/objects/0/components/0/_Mesh", "'A' is not one"},
+    {"FragmentMeshOutsideAPiece",
+     R"([{"name": "A", "components": [{"type": "Everything", "_Mesh": "$fragment"}]}])",
+     {},
+     "scenes/Bad.json",
+     "/objects/0/components/0/_Mesh",
+     "'A' is not one"},
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
@@ -100,7 +188,8 @@ TEST_P(LoadErrors, NameTheFileAndThePlaceAndLeaveTheCurrentSceneAlone) {
     const ErrorCase& c = GetParam();
     scene_test::TempAssets assets;
     for (const auto& [path, text] : c.files) assets.Write(path, text);
-    const auto file = assets.Write("scenes/Bad.json", std::string("{\"name\": \"Bad\", \"objects\": ") + c.objects + "}");
+    const auto file =
+        assets.Write("scenes/Bad.json", std::string("{\"name\": \"Bad\", \"objects\": ") + c.objects + "}");
 
     testing_support::FrameDriver driver;
     driver.runtime.LoadScene("Before", [](engine::Scene& s) { s.CreateObject("Keeper"); });
@@ -110,9 +199,11 @@ TEST_P(LoadErrors, NameTheFileAndThePlaceAndLeaveTheCurrentSceneAlone) {
     } catch (const engine::SceneLoadError& e) {
         bool found = false;
         for (const engine::LoadProblem& p : e.problems()) {
-            found = found || (p.file == c.file && p.place.rfind(c.place, 0) == 0 && p.message.find(c.message) != std::string::npos);
+            found = found || (p.file == c.file && p.place.rfind(c.place, 0) == 0 &&
+                              p.message.find(c.message) != std::string::npos);
         }
-        EXPECT_TRUE(found) << "wanted " << c.file << ": " << c.place << ": ..." << c.message << "...; got" << Describe(e.problems());
+        EXPECT_TRUE(found) << "wanted " << c.file << ": " << c.place << ": ..." << c.message << "...; got"
+                           << Describe(e.problems());
         EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos);
     }
     EXPECT_EQ(driver.runtime.scene().name(), "Before");
@@ -120,7 +211,9 @@ TEST_P(LoadErrors, NameTheFileAndThePlaceAndLeaveTheCurrentSceneAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scene, LoadErrors, ::testing::ValuesIn(kErrors),
-                         [](const ::testing::TestParamInfo<ErrorCase>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const ::testing::TestParamInfo<ErrorCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST(SceneFiles, EveryProblemOfAFileIsReportedNotJustTheFirst) {
     scene_test::RegisterTestComponents();
@@ -219,10 +312,13 @@ TEST(SceneFiles, FragmentsCutAShapeIntoPiecesPlacedWhereTheyWere) {
 TEST(SceneCheck, PrintsEveryLayoutProblemAndFileProblemOnOneLineEach) {
     scene_test::RegisterTestComponents();
     scene_test::TempAssets assets;
-    assets.Write("scenes/Board.json", R"({"objects": [{"name": "Board", "components": [{"type": "NeedsModel", "_Rows": 3}]}]})");
-    assets.Write("scenes/Good.json",
-                 R"({"objects": [{"name": "Board", "components": [{"type": "NeedsModel", "_Rows": 4}], "children": [{"name": "Model"}]}]})");
-    assets.Write("scenes/Typo.json", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "_Sped": 1}]}]})");
+    assets.Write("scenes/Board.json",
+                 R"({"objects": [{"name": "Board", "components": [{"type": "NeedsModel", "_Rows": 3}]}]})");
+    assets.Write(
+        "scenes/Good.json",
+        R"({"objects": [{"name": "Board", "components": [{"type": "NeedsModel", "_Rows": 4}], "children": [{"name": "Model"}]}]})");
+    assets.Write("scenes/Typo.json",
+                 R"({"objects": [{"name": "A", "components": [{"type": "Everything", "_Sped": 1}]}]})");
     assets.Write("build.json", R"({"scenes": ["scenes/Good.json", "scenes/Board.json"]})");
 
     std::ostringstream out;
@@ -237,16 +333,18 @@ TEST(SceneCheck, PrintsEveryLayoutProblemAndFileProblemOnOneLineEach) {
 
     out.str("");
     EXPECT_EQ(engine::CheckSceneFiles({(assets.root() / "scenes/Typo.json").string()}, assets.root(), out), 1);
-    EXPECT_EQ(out.str(), "scenes/Typo.json: /objects/0/components/0/_Sped: Everything has no field '_Sped' (its fields: " +
-                             engine::ComponentRegistry::Find("Everything")->FieldNames() + ")\n");
+    EXPECT_EQ(out.str(),
+              "scenes/Typo.json: /objects/0/components/0/_Sped: Everything has no field '_Sped' (its fields: " +
+                  engine::ComponentRegistry::Find("Everything")->FieldNames() + ")\n");
 }
 
 TEST(SceneCheck, ChecksTheLayoutOfTemplatesTheSceneNames) {
     scene_test::RegisterTestComponents();
     scene_test::TempAssets assets;
     assets.Write("templates/Board.json", R"({"name": "Board", "components": [{"type": "NeedsModel", "_Rows": 4}]})");
-    assets.Write("scenes/UsesBoard.json",
-                 R"({"objects": [{"name": "A", "components": [{"type": "Everything", "_Template": {"template": "templates/Board"}}]}]})");
+    assets.Write(
+        "scenes/UsesBoard.json",
+        R"({"objects": [{"name": "A", "components": [{"type": "Everything", "_Template": {"template": "templates/Board"}}]}]})");
     std::ostringstream out;
     EXPECT_EQ(engine::CheckSceneFiles({"scenes/UsesBoard.json", "templates/Board.json"}, assets.root(), out), 1);
     EXPECT_EQ(out.str(), "templates/Board.json: /components/0: needs a child named Model\n") << "reported once";

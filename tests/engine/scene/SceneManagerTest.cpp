@@ -18,10 +18,7 @@ using scene_test::Sentinel;
 class Poller : public engine::Component {
 public:
     int _BuildIndex = 1;
-    template <class V>
-    static void Fields(V& v) {
-        v("_BuildIndex", &Poller::_BuildIndex);
-    }
+    template <class V> static void Fields(V& v) { v("_BuildIndex", &Poller::_BuildIndex); }
     void Start() { StartRoutine(Load()); }
     engine::Routine Load() {
         op = engine::SceneManager::Current().LoadSceneAsync(_BuildIndex);
@@ -49,7 +46,8 @@ protected:
             {"name": "Marker", "components": [{"type": "Sentinel", "_Name": "B"}]}]})");
         assets.Write("scenes/Broken.json", R"({"name": "Broken", "objects": [
             {"name": "Marker", "components": [{"type": "Sentinel", "_Name": 5}]}]})");
-        assets.Write("build.json", R"({"scenes": ["scenes/A.json", "scenes/Loader.json", "scenes/B.json", "scenes/Broken.json"]})");
+        assets.Write("build.json",
+                     R"({"scenes": ["scenes/A.json", "scenes/Loader.json", "scenes/B.json", "scenes/Broken.json"]})");
         Sentinel::log.clear();
         Poller::op.reset();
         Poller::polls = 0;
@@ -83,7 +81,8 @@ TEST_F(Loading, TheOldSceneRunsUntilTheFixedFrameThenTheNewOneTakesOver) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(Poller::progress[i], 0.3f * static_cast<float>(i), 1e-6f);
     EXPECT_EQ(driver.runtime.scene().name(), "B");
     EXPECT_EQ(driver.runtime.scene().buildIndex(), 2);
-    EXPECT_EQ(Sentinel::log, (std::vector<std::string>{"L.OnDestroy", "B.Awake"})) << "old destroyed before the new wakes";
+    EXPECT_EQ(Sentinel::log, (std::vector<std::string>{"L.OnDestroy", "B.Awake"}))
+        << "old destroyed before the new wakes";
     ASSERT_NE(engine::Instance<Sentinel>::Get(), nullptr);
     EXPECT_EQ(engine::Instance<Sentinel>::Get()->_Name, "B") << "Instance is found again in the new scene";
     EXPECT_EQ(Sentinel::OnPing.ListenerCount(), 1) << "the old scene's listener is gone";
@@ -100,7 +99,8 @@ TEST_F(Loading, ABadSceneLeavesTheCurrentOneRunningAndSaysWhy) {
     driver.Frames(4);
     EXPECT_TRUE(op->failed());
     EXPECT_FALSE(op->isDone());
-    EXPECT_NE(op->error().find("scenes/Broken.json: /objects/0/components/0/_Name: expected a string"), std::string::npos)
+    EXPECT_NE(op->error().find("scenes/Broken.json: /objects/0/components/0/_Name: expected a string"),
+              std::string::npos)
         << op->error();
     EXPECT_EQ(driver.runtime.scene().name(), "A");
     EXPECT_EQ(engine::Instance<Sentinel>::Get()->updates, 5);

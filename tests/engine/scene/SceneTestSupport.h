@@ -28,10 +28,7 @@ enum class Mode { Walk, Run, Fly };
 class Target : public engine::Component {
 public:
     void Hit() { ++hits; }
-    template <class V>
-    static void Operations(V& v) {
-        v("Hit", &Target::Hit);
-    }
+    template <class V> static void Operations(V& v) { v("Hit", &Target::Hit); }
     int hits = 0;
 };
 
@@ -64,8 +61,7 @@ public:
 
     int runtimeState = 0;  // not an editor-set field
 
-    template <class V>
-    static void Fields(V& v) {
+    template <class V> static void Fields(V& v) {
         v("_Flag", &Everything::_Flag);
         v("_Count", &Everything::_Count);
         v("_Speed", &Everything::_Speed);
@@ -101,8 +97,7 @@ public:
     engine::GameObject* _Other = nullptr;
     std::vector<engine::PersistentCall> _Calls;
 
-    template <class V>
-    static void Fields(V& v) {
+    template <class V> static void Fields(V& v) {
         v("_Self", &Linker::_Self);
         v("_Child", &Linker::_Child);
         v("_ChildTarget", &Linker::_ChildTarget);
@@ -123,10 +118,7 @@ public:
 class Sentinel : public engine::Component {
 public:
     std::string _Name;
-    template <class V>
-    static void Fields(V& v) {
-        v("_Name", &Sentinel::_Name);
-    }
+    template <class V> static void Fields(V& v) { v("_Name", &Sentinel::_Name); }
     void Awake();
     void Update() { ++updates; }
     void OnDestroy();
@@ -141,10 +133,7 @@ public:
 class NeedsModel : public engine::Component {
 public:
     int _Rows = 0;
-    template <class V>
-    static void Fields(V& v) {
-        v("_Rows", &NeedsModel::_Rows);
-    }
+    template <class V> static void Fields(V& v) { v("_Rows", &NeedsModel::_Rows); }
     void Validate(engine::ValidationContext& check) const;
 };
 
@@ -172,8 +161,7 @@ private:
 
 }  // namespace scene_test
 
-template <>
-struct engine::EnumNames<scene_test::Mode> {
+template <> struct engine::EnumNames<scene_test::Mode> {
     static constexpr engine::EnumName<scene_test::Mode> entries[] = {
         {"Walk", scene_test::Mode::Walk}, {"Run", scene_test::Mode::Run}, {"Fly", scene_test::Mode::Fly}};
 };
