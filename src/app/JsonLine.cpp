@@ -6,6 +6,22 @@
 
 namespace arena {
 
+namespace {
+
+// The shortest text that reads back as exactly `value` (null where JSON has no number).
+template <typename Real>
+void AppendShortest(std::string& out, Real value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
+}
+
+}  // namespace
+
 JsonLine& JsonLine::Begin() {
     text_.clear();
     first_.clear();
@@ -40,25 +56,13 @@ JsonLine& JsonLine::Number(std::string_view key, double value) {
 
 JsonLine& JsonLine::Exact(std::string_view key, double value) {
     Separator(key);
-    if (!std::isfinite(value)) {
-        text_ += "null";
-        return *this;
-    }
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    text_.append(buffer, end);
+    AppendShortest(text_, value);
     return *this;
 }
 
 JsonLine& JsonLine::Exact(std::string_view key, float value) {
     Separator(key);
-    if (!std::isfinite(value)) {
-        text_ += "null";
-        return *this;
-    }
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    text_.append(buffer, end);
+    AppendShortest(text_, value);
     return *this;
 }
 
