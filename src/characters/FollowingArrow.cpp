@@ -122,8 +122,8 @@ void FollowingArrow::Update() {
         _panelRects.clear();
         for (const engine::RectTransform* r : _panels) {
             if (!r->gameObject().activeInHierarchy()) continue;
-            const auto corners = r->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
-            _panelRects.push_back({corners[0].x, corners[0].y, corners[2].x, corners[2].y});
+            const auto corners = r->GetWorldMinMaxCorners();
+            _panelRects.push_back({corners[0].x, corners[0].y, corners[1].x, corners[1].y});
         }
         // Half the arrow's diagonal keeps the whole arrow off the panel, whatever its turn.
         float margin = 0.0f;

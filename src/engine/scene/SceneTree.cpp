@@ -176,6 +176,10 @@ std::unique_ptr<SceneTree> Expander::Scene(const SourceFile& file) {
     }
     const Place list = top.Child("objects");
     for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (ctx_.cancelled()) {
+            ctx_.Report(top, "the load was cancelled");
+            break;
+        }
         if (auto node = Node(objects[i], list.Child(i), nullptr, nullptr, false))
             scene->roots.push_back(std::move(node));
     }
