@@ -153,8 +153,8 @@ void BM_RoundPhysicsBare(benchmark::State& state) {
     }
     recording.Stop();
     const double recordedBullet = engine::PhysicsWorld::Current()->bulletSeconds() - bulletBefore;
-    if (recording.stepCount() == 0) {
-        state.SkipWithError("no step was recorded");
+    if (!recording.replayable()) {
+        state.SkipWithError("no step was recorded, or the scene went meanwhile");
         return;
     }
     std::unique_ptr<engine::BareWorld> bare = engine::BareWorld::Replaying(recording);
