@@ -80,6 +80,7 @@ void WorldImpl::ProcessBody(BodyRecord& b) {
             p = Pose{};
         }
         b.pose = p;
+        b.syncedAt = kUnsynced;
         b.body->setCenterOfMassTransform(ToTransform(p) * b.offset);
         b.motion.target = b.body->getWorldTransform();
         QueueCollidersUnder(b);
@@ -197,6 +198,7 @@ void WorldImpl::Attach(ColliderRecord& r, BodyRecord* body) {
         body->children.push_back(&r);
         body->compoundDirty = true;
         r.pose = PoseInBody(r, *body);
+        r.syncedAt = kUnsynced;
         ++collidersInWorld;
         return;
     }
@@ -226,6 +228,7 @@ void WorldImpl::Attach(ColliderRecord& r, BodyRecord* body) {
     o.setCollisionFlags(flags);
     ApplyMaterial(o, c);
     r.pose = WorldPose(r);
+    r.syncedAt = kUnsynced;
     o.setWorldTransform(ToTransform(r.pose));
     o.setInterpolationWorldTransform(o.getWorldTransform());
     world_->addCollisionObject(&o, r.group, MaskOf(r.group));
@@ -276,6 +279,7 @@ void WorldImpl::RebuildBody(BodyRecord& b) {
         ColliderRecord& c = *b.children[i];
         c.childIndex = static_cast<int>(i);
         c.pose = PoseInBody(c, b);
+        c.syncedAt = kUnsynced;
     }
     btCollisionShape* shape = b.placeholder.get();
     b.offset.setIdentity();
@@ -302,7 +306,11 @@ void WorldImpl::RebuildBody(BodyRecord& b) {
     if (kinematic) {
         body.forceActivationState(DISABLE_DEACTIVATION);
         b.motion.target = body.getWorldTransform();
+        body.setMotionState(&b.motion);  // reads the target back: the pose stays
     } else {
+        // Only a kinematic body reads its motion state; a dynamic one would make Bullet write
+        // it an interpolated pose after every step for nobody.
+        body.setMotionState(nullptr);
         if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
         body.activate(true);  // a body that lost a collider may have to fall now
     }

@@ -199,6 +199,7 @@ BodyRecord* WorldImpl::BodyOf(const btCollisionObject* object) {
 }
 
 void WorldImpl::Clear() {
+    stepObserver = nullptr;
     ClearRecords();
     MakeBulletWorld();
 }
@@ -303,6 +304,7 @@ void WorldImpl::InitBody(BodyRecord& b) const {
     btRigidBody& body = *b.body;
     const Transform& t = rb.transform();
     b.pose = {t.position(), t.rotation(), t.lossyScale()};
+    b.syncedAt = kUnsynced;
     b.motion.target = ToTransform(b.pose);
     body.setCenterOfMassTransform(b.motion.target);
     btVector3 inertia(0, 0, 0);
