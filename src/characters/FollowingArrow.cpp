@@ -160,8 +160,8 @@ void FollowingArrow::Update() {
         // Half the arrow's diagonal keeps the whole arrow off the panel, whatever its turn.
         float margin = 0.0f;
         if (_arrowRect != nullptr) {
-            const auto a = _arrowRect->GetWorldCorners();
-            margin = 0.5f * core::Vec3::Distance(a[0], a[2]);
+            const auto a = _arrowRect->GetWorldMinMaxCorners();
+            margin = 0.5f * core::Vec3::Distance(a[0], a[1]);
         }
         p = KeepClear(p, _panelRects, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight), margin);
     }

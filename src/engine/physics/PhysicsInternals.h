@@ -135,6 +135,11 @@ struct BodyRecord {
     // allocations for every new pair), and its centre of mass sits at the collider's centre:
     // Bullet's transform = object pose × offset. Otherwise offset is the identity.
     btTransform offset = btTransform::getIdentity();
+    btTransform offsetInverse = btTransform::getIdentity();  // kept with offset: the write-back's
+    void SetOffset(const btTransform& t) {
+        offset = t;
+        offsetInverse = t.inverse();
+    }
     bool direct = false;
     std::vector<ColliderRecord*> children;  // compound child i is children[i]
     std::vector<ColliderRecord*> triggers;  // attached triggers, with objects of their own
@@ -143,7 +148,7 @@ struct BodyRecord {
     std::uint64_t syncedAt = kUnsynced;  // as ColliderRecord's
 
     /// The object's pose (without scale) from the Bullet body's.
-    btTransform ObjectTransform() const { return body->getWorldTransform() * offset.inverse(); }
+    btTransform ObjectTransform() const { return body->getWorldTransform() * offsetInverse; }
     core::Vec3 stepVelocity;    // linear velocity going into the last step
     bool awakeForStep = false;  // was awake going into the last step
 };
