@@ -1,8 +1,8 @@
 // Frames of a round in play, on every scene of the build list (by build index): every
 // character steering (the player by a scripted finger circling its start point), physics
 // steps, contacts, pools, texts and board refreshes. The measured frames are always the same
-// stretch of a round: frames 120 to 120 + kWindow after the tap; then the round is set up
-// again outside the timing, so frozen end frames never count.
+// stretch of the first round of a fresh game: frames 120 to 120 + kWindow after the tap; then
+// a new game sets the round up again outside the timing, so frozen end frames never count.
 //
 // BM_RoundFrame reports the whole frame and, as `bullet_us`, the part of it spent inside
 // Bullet's own step. BM_RoundPhysicsBare replays the same stretch in a plain Bullet world at
@@ -95,16 +95,21 @@ int SceneOf(const benchmark::State& state) { return static_cast<int>(state.range
 
 void BM_RoundFrame(benchmark::State& state) {
     core::Log::SetEnabled(false);
-    RoundRig rig(SceneOf(state));
-    rig.StartRound();
+    // A fresh game for every round: a round started again in the same game plays differently
+    // (its clock has run on), and the stretch measured is the same one BM_RoundPhysicsBare
+    // replays.
+    auto rig = std::make_unique<RoundRig>(SceneOf(state));
+    rig->StartRound();
     std::vector<double> micros;
     micros.reserve(1 << 20);
     bench::AllocationTally allocs;
     double bullet = 0.0;
     for (auto _ : state) {
-        if (rig.Ended()) {
+        if (rig->Ended()) {
             state.PauseTiming();
-            rig.StartRound();
+            rig.reset();
+            rig = std::make_unique<RoundRig>(SceneOf(state));
+            rig->StartRound();
             state.ResumeTiming();
         }
         const engine::PhysicsWorld& physics = *engine::PhysicsWorld::Current();
@@ -113,7 +118,7 @@ void BM_RoundFrame(benchmark::State& state) {
         allocs.Measure([&] {
             t0 = std::chrono::steady_clock::now();
             arena_alloc_trap = allocs.pieces() > 200;
-            rig.SteerAndStep();
+            rig->SteerAndStep();
             arena_alloc_trap = false;
             t1 = std::chrono::steady_clock::now();
         });
@@ -123,8 +128,8 @@ void BM_RoundFrame(benchmark::State& state) {
     const double perFrame = allocs.pieces() > 0 ? 1.0 / static_cast<double>(allocs.pieces()) : 0.0;
     state.counters["allocs_per_frame"] = allocs.PerPiece();
     state.counters["bullet_us"] = bullet * 1e6 * perFrame;
-    state.counters["characters"] = rig.Characters();
-    state.counters["scene"] = rig.scene;
+    state.counters["characters"] = rig->Characters();
+    state.counters["scene"] = rig->scene;
     if (!micros.empty()) {
         std::sort(micros.begin(), micros.end());
         state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
@@ -148,8 +153,8 @@ void BM_RoundPhysicsBare(benchmark::State& state) {
     }
     recording.Stop();
     const double recordedBullet = engine::PhysicsWorld::Current()->bulletSeconds() - bulletBefore;
-    if (recording.stepCount() == 0) {
-        state.SkipWithError("no step was recorded");
+    if (!recording.replayable()) {
+        state.SkipWithError("no step was recorded, or the scene went meanwhile");
         return;
     }
     std::unique_ptr<engine::BareWorld> bare = engine::BareWorld::Replaying(recording);

@@ -33,6 +33,9 @@ public:
         Recording& operator=(const Recording&) = delete;
         void Stop();
         int stepCount() const;
+        /// False when nothing was recorded, or when the scene went while recording (its shapes
+        /// with it).
+        bool replayable() const;
 
         struct Data;
 
@@ -45,7 +48,7 @@ public:
     /// A world that replays `recording` step by step: Bullet's own work for those steps, with
     /// none of the layer that produced their inputs. It shares the recorded shapes, so the
     /// recorded world must outlive it with its shapes unchanged (not stepped again), and the
-    /// recording must outlive it too.
+    /// recording must outlive it too; it must be replayable.
     static std::unique_ptr<BareWorld> Replaying(const Recording& recording);
     /// Recorded step `index` (0 to stepCount - 1): objects join and leave as they did then, take
     /// the inputs they had, and the world steps once by `dt`. Returns the touching points, as Step.

@@ -135,6 +135,11 @@ struct BodyRecord {
     // allocations for every new pair), and its centre of mass sits at the collider's centre:
     // Bullet's transform = object pose × offset. Otherwise offset is the identity.
     btTransform offset = btTransform::getIdentity();
+    btTransform offsetInverse = btTransform::getIdentity();  // kept with offset: the write-back's
+    void SetOffset(const btTransform& t) {
+        offset = t;
+        offsetInverse = t.inverse();
+    }
     bool direct = false;
     std::vector<ColliderRecord*> children;  // compound child i is children[i]
     std::vector<ColliderRecord*> triggers;  // attached triggers, with objects of their own
@@ -143,15 +148,19 @@ struct BodyRecord {
     std::uint64_t syncedAt = kUnsynced;  // as ColliderRecord's
 
     /// The object's pose (without scale) from the Bullet body's.
-    btTransform ObjectTransform() const { return body->getWorldTransform() * offset.inverse(); }
+    btTransform ObjectTransform() const { return body->getWorldTransform() * offsetInverse; }
     core::Vec3 stepVelocity;    // linear velocity going into the last step
     bool awakeForStep = false;  // was awake going into the last step
 };
 
 /// Sees Bullet's world going into each of its steps (BareWorld's recordings, for measurements).
+/// It keeps the shapes the world lets go of meanwhile, since its record of earlier steps
+/// points at them, and hears when the scene goes (and with it every other shape).
 class StepObserver {
 public:
     virtual void BeforeBulletStep(const btDiscreteDynamicsWorld& world) = 0;
+    virtual void Keep(std::unique_ptr<btCollisionShape> shape) = 0;
+    virtual void SceneGone() = 0;
 
 protected:
     ~StepObserver() = default;
@@ -246,6 +255,8 @@ private:
     void RemoveObjectFromWorld(ColliderRecord& r);
     void WakeStatic(ColliderRecord& r);
     void DestroyBody(BodyRecord& b);
+    /// Frees the shapes replaced or left behind (or hands them to the step observer).
+    void FreeRetiredShapes();
 
     Pose WorldPose(const ColliderRecord& r) const;
     Pose PoseInBody(const ColliderRecord& r, const BodyRecord& b) const;

@@ -29,6 +29,15 @@ void WorldImpl::Flush() {
     for (auto& b : bodies_) {
         if (b->compoundDirty && b->wantsWorld) RebuildBody(*b);
     }
+    FreeRetiredShapes();
+}
+
+void WorldImpl::FreeRetiredShapes() {
+    if (stepObserver != nullptr) {
+        for (auto& shape : retired_) {
+            if (shape) stepObserver->Keep(std::move(shape));
+        }
+    }
     retired_.clear();
 }
 
@@ -51,7 +60,7 @@ void WorldImpl::ProcessBody(BodyRecord& b) {
         // Let go of the colliders' shapes: they may be rebuilt before the body returns.
         b.body->setCenterOfMassTransform(b.ObjectTransform());
         b.body->setCollisionShape(b.placeholder.get());
-        b.offset.setIdentity();
+        b.SetOffset(btTransform::getIdentity());
         b.direct = false;
         btCompoundShape& compound = *b.compound;
         while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
@@ -282,11 +291,11 @@ void WorldImpl::RebuildBody(BodyRecord& b) {
         c.syncedAt = kUnsynced;
     }
     btCollisionShape* shape = b.placeholder.get();
-    b.offset.setIdentity();
+    b.SetOffset(btTransform::getIdentity());
     b.direct = b.children.size() == 1;
     if (b.direct) {
         shape = b.children[0]->shape.get();
-        b.offset = ToTransform(b.children[0]->pose);
+        b.SetOffset(ToTransform(b.children[0]->pose));
     } else if (!b.children.empty()) {
         for (ColliderRecord* c : b.children) compound.addChildShape(ToTransform(c->pose), c->shape.get());
         shape = &compound;
