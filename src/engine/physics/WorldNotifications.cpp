@@ -106,6 +106,9 @@ void WorldImpl::ApplyLocks(BodyRecord& b) const {
                             free(RigidbodyConstraints::FreezeRotationZ));
     b.body->setLinearFactor(linear);
     b.body->setAngularFactor(angular);
+    // A body that cannot turn has no gyroscopic term to compute.
+    const int flags = b.body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    b.body->setFlags(angular.isZero() ? flags : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     b.body->setLinearVelocity(b.body->getLinearVelocity() * linear);
     b.body->setAngularVelocity(b.body->getAngularVelocity() * angular);
 }
