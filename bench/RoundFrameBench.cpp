@@ -1,13 +1,15 @@
 // Frames of a round in play, on every scene of the build list (by build index): every
 // character steering (the player by a scripted finger circling its start point), physics
 // steps, contacts, pools, texts and board refreshes. The measured frames are always the same
-// stretch of a round: frames 120 to 120 + kWindow after the tap; then the round is set up
-// again outside the timing, so frozen end frames never count.
+// stretch of the first round of a fresh game: frames 120 to 120 + kWindow after the tap; then
+// a new game sets the round up again outside the timing, so frozen end frames never count.
 //
 // BM_RoundFrame reports the whole frame and, as `bullet_us`, the part of it spent inside
-// Bullet's own step. BM_RoundPhysicsBare steps a plain Bullet world copied from the same
-// round at the same fixed rate, its bodies moved with the velocities they had in the round
-// frame by frame: what the physics of those frames costs with none of the game around it.
+// Bullet's own step. BM_RoundPhysicsBare replays the same stretch in a plain Bullet world at
+// the same fixed rate: every step's objects (joining and leaving as they did), shapes, groups,
+// masses, poses, velocities and sleeping states, recorded from the game's world just before
+// each of its steps (BareWorld::Recording): what the physics of those frames costs with none
+// of the game around it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,7 +28,6 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/BareWorld.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/AssetsFolder.h"
 #include "engine/scene/BuildList.h"
@@ -94,16 +95,21 @@ int SceneOf(const benchmark::State& state) { return static_cast<int>(state.range
 
 void BM_RoundFrame(benchmark::State& state) {
     core::Log::SetEnabled(false);
-    RoundRig rig(SceneOf(state));
-    rig.StartRound();
+    // A fresh game for every round: a round started again in the same game plays differently
+    // (some state outlives the scene), and the stretch measured is the same one
+    // BM_RoundPhysicsBare replays.
+    auto rig = std::make_unique<RoundRig>(SceneOf(state));
+    rig->StartRound();
     std::vector<double> micros;
     micros.reserve(1 << 20);
     bench::AllocationTally allocs;
     double bullet = 0.0;
     for (auto _ : state) {
-        if (rig.Ended()) {
+        if (rig->Ended()) {
             state.PauseTiming();
-            rig.StartRound();
+            rig.reset();
+            rig = std::make_unique<RoundRig>(SceneOf(state));
+            rig->StartRound();
             state.ResumeTiming();
         }
         const engine::PhysicsWorld& physics = *engine::PhysicsWorld::Current();
@@ -112,7 +118,7 @@ void BM_RoundFrame(benchmark::State& state) {
         allocs.Measure([&] {
             t0 = std::chrono::steady_clock::now();
             arena_alloc_trap = allocs.pieces() > 200;
-            rig.SteerAndStep();
+            rig->SteerAndStep();
             arena_alloc_trap = false;
             t1 = std::chrono::steady_clock::now();
         });
@@ -122,8 +128,8 @@ void BM_RoundFrame(benchmark::State& state) {
     const double perFrame = allocs.pieces() > 0 ? 1.0 / static_cast<double>(allocs.pieces()) : 0.0;
     state.counters["allocs_per_frame"] = allocs.PerPiece();
     state.counters["bullet_us"] = bullet * 1e6 * perFrame;
-    state.counters["characters"] = rig.Characters();
-    state.counters["scene"] = rig.scene;
+    state.counters["characters"] = rig->Characters();
+    state.counters["scene"] = rig->scene;
     if (!micros.empty()) {
         std::sort(micros.begin(), micros.end());
         state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
@@ -133,45 +139,44 @@ BENCHMARK(BM_RoundFrame)->Apply(EveryScene)->Unit(benchmark::kMicrosecond)->Iter
 
 void BM_RoundPhysicsBare(benchmark::State& state) {
     core::Log::SetEnabled(false);
-    // The velocities of the bodies over the measured stretch, recorded in one round; then the
-    // same round again up to where the stretch starts, copied. The second game is not stepped
-    // again, so the shapes the copy shares stay as they were.
-    std::vector<core::Vec3> velocities;  // frame-major
-    std::vector<int> stepsInFrame;
-    std::vector<const engine::Rigidbody*> bodies;
-    {
-        RoundRig recorder(SceneOf(state));
-        recorder.StartRound();
-        std::unique_ptr<engine::BareWorld> layout = engine::BareWorld::CopyOf(*engine::PhysicsWorld::Current(), bodies);
-        while (!recorder.Ended()) {
-            for (const engine::Rigidbody* b : bodies) velocities.push_back(b != nullptr ? b->velocity() : core::Vec3{});
-            const long long before = engine::PhysicsWorld::Current()->stepCount();
-            recorder.SteerAndStep();
-            stepsInFrame.push_back(static_cast<int>(engine::PhysicsWorld::Current()->stepCount() - before));
-        }
-    }
+    // The measured stretch of the round, played once with every Bullet step's inputs recorded;
+    // the game is not stepped again, so the shapes the replay shares stay as they were.
     RoundRig rig(SceneOf(state));
     rig.StartRound();
-    std::unique_ptr<engine::BareWorld> bare = engine::BareWorld::CopyOf(*engine::PhysicsWorld::Current(), bodies);
-    const std::size_t n = bodies.size();
-    const int frames = static_cast<int>(stepsInFrame.size());
-    if (frames == 0 || velocities.size() != static_cast<std::size_t>(frames) * n) {
-        state.SkipWithError("the two rounds differ");
+    engine::BareWorld::Recording recording(*engine::PhysicsWorld::Current());
+    const double bulletBefore = engine::PhysicsWorld::Current()->bulletSeconds();
+    std::vector<int> stepsInFrame;
+    while (!rig.Ended()) {
+        const long long before = engine::PhysicsWorld::Current()->stepCount();
+        rig.SteerAndStep();
+        stepsInFrame.push_back(static_cast<int>(engine::PhysicsWorld::Current()->stepCount() - before));
+    }
+    recording.Stop();
+    const double recordedBullet = engine::PhysicsWorld::Current()->bulletSeconds() - bulletBefore;
+    if (!recording.replayable()) {
+        state.SkipWithError("no step was recorded, or the scene went meanwhile");
         return;
     }
+    std::unique_ptr<engine::BareWorld> bare = engine::BareWorld::Replaying(recording);
     const float dt = engine::Time::fixedDeltaTime();
+    const int frames = static_cast<int>(stepsInFrame.size());
     int frame = 0;
+    int step = 0;
+    long long touching = 0;
+    long long steps = 0;
     for (auto _ : state) {
-        if (frame == frames) frame = 0;  // around again: the copy carries on from where its bodies went
+        if (frame == frames) frame = step = 0;  // around again, as BM_RoundFrame starts the round again
         for (int s = 0; s < stepsInFrame[static_cast<std::size_t>(frame)]; ++s) {
-            for (std::size_t i = 0; i < n; ++i) {
-                bare->SetVelocity(static_cast<int>(i), velocities[static_cast<std::size_t>(frame) * n + i]);
-            }
-            bare->Step(dt);
+            touching += bare->ReplayStep(step++, dt);
+            ++steps;
         }
         ++frame;
     }
-    state.counters["bodies"] = static_cast<double>(n);
+    // The game's own Bullet step over the recorded stretch, once, per frame (wall time): the
+    // same steps as the replay's, for comparison.
+    state.counters["game_bullet_us"] = recordedBullet * 1e6 / frames;
+    state.counters["steps_recorded"] = recording.stepCount();
+    state.counters["touching_points"] = steps > 0 ? static_cast<double>(touching) / static_cast<double>(steps) : 0.0;
     state.counters["scene"] = rig.scene;
     state.counters["frames_recorded"] = frames;
 }

@@ -1,8 +1,11 @@
 // Whole rounds of the real game as `arena sim` plays them: scene 1 (ten bots), the seek
 // autopilot, 60 frames a second, from the scene load to the next button. `speedup` is game
-// seconds per wall second; the round's first scene load is inside the timing, as in a run.
+// seconds per wall second and `frames/s` frames per wall second, the wall time being the
+// whole iteration's: making the simulator and its game, the first scene's load, the round,
+// and taking it all down again, as a one-round run of `arena sim` does.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "app/Simulator.h"
@@ -14,15 +17,18 @@ void BM_SimRound(benchmark::State& state) {
     std::int64_t frames = 0;
     std::uint64_t seed = 1;
     for (auto _ : state) {
-        arena::SimOptions options;
-        options.scene = 1;
-        options.seed = seed++;
-        std::ostringstream out;
-        arena::Simulator sim(options, out);
-        if (sim.Run() != 0) state.SkipWithError("a round hit the frame limit");
-        game += sim.summary().gameSeconds;
-        wall += sim.summary().wallSeconds;
-        frames += sim.summary().frames;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            arena::SimOptions options;
+            options.scene = 1;
+            options.seed = seed++;
+            std::ostringstream out;
+            arena::Simulator sim(options, out);
+            if (sim.Run() != 0) state.SkipWithError("a round hit the frame limit");
+            game += sim.summary().gameSeconds;
+            frames += sim.summary().frames;
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["speedup"] = wall > 0.0 ? game / wall : 0.0;
     state.counters["frames/s"] = wall > 0.0 ? static_cast<double>(frames) / wall : 0.0;

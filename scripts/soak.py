@@ -21,6 +21,13 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ARENA = os.path.join(ROOT, "build", "debug", "src", "app", "arena")
+# AddressSanitizer keeps freed blocks poisoned in a quarantine of this many MB, oldest reused
+# first. Its default of 256 MB is most of the resident figure, and a round frees only 3 to 7 MB
+# (a scene played again is built from its last load), so it would still be filling at round 50
+# and the comparison would measure the quarantine, not the game. 64 MB fills in 10 to 20 rounds
+# and still holds every block freed over the last ten rounds or more: a use after free within a
+# round, like the character stopped after its breakdown, is caught (docs/reliability.md).
+QUARANTINE_MB = 64
 
 
 def rss_kib(pid):
@@ -37,7 +44,7 @@ def rss_kib(pid):
 def soak(autopilot, rounds, seed, baseline_round, results):
     data = tempfile.mkdtemp(prefix=f"arena-soak-{autopilot}-")
     env = dict(os.environ)
-    env["ASAN_OPTIONS"] = "detect_leaks=1:halt_on_error=1"
+    env["ASAN_OPTIONS"] = f"detect_leaks=1:halt_on_error=1:quarantine_size_mb={QUARANTINE_MB}"
     env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
     # A copy of the assets as they are now: the run must not see a checkout change under it.
     assets = os.path.join(data, "assets")
@@ -49,7 +56,10 @@ def soak(autopilot, rounds, seed, baseline_round, results):
             [ARENA, "--assets", assets, "sim", "--rounds", str(rounds), "--seed", str(seed), "--autopilot", autopilot, "--data-dir", data],
             stdout=subprocess.PIPE, stderr=err, text=True, env=env)
         samples = {}
-        outcomes = {"wins": 0, "timeouts": 0, "destroyed": 0}
+        # Every tenth round with the scene it played: the figure moves with the scene of the
+        # moment, so a rise is read against earlier samples of the same scene.
+        table = open(os.path.join(data, "samples.tsv"), "w")
+        table.write("round\tbuildIndex\tlevel\trssKiB\tseconds\n")
         for line in proc.stdout:
             try:
                 record = json.loads(line)
@@ -58,9 +68,15 @@ def soak(autopilot, rounds, seed, baseline_round, results):
             if record.get("type") != "round":
                 continue
             n = record["round"]
-            if n in (baseline_round, rounds) or n % 100 == 0:
+            if n in (baseline_round, rounds) or n % 10 == 0:
                 samples[n] = rss_kib(proc.pid)
-                print(f"[{autopilot}] round {n}: {samples[n]} KiB resident, {time.time() - started:.0f} s", flush=True)
+                scene = record.get("buildIndex")
+                table.write(f"{n}\t{scene}\t{record.get('level')}\t{samples[n]}\t{time.time() - started:.0f}\n")
+                table.flush()
+                if n in (baseline_round, rounds) or n % 100 == 0:
+                    print(f"[{autopilot}] round {n} (scene {scene}): {samples[n]} KiB resident, "
+                          f"{time.time() - started:.0f} s", flush=True)
+        table.close()
         status = proc.wait()
     with open(log) as f:
         report = f.read()
@@ -71,7 +87,7 @@ def soak(autopilot, rounds, seed, baseline_round, results):
     ok = status == 0 and not sanitizer and growth is not None and abs(growth) <= 2.0
     results[autopilot] = {"status": status, "sanitizer": sanitizer[:5], "rss50": base, "rssLast": last,
                           "growthPercent": growth, "seconds": round(time.time() - started), "ok": ok,
-                          "stderr": log}
+                          "stderr": log, "samples": os.path.join(data, "samples.tsv")}
 
 
 def main():

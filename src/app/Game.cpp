@@ -43,6 +43,7 @@ Game::Game(core::RealTimeClock& clock, const GameOptions& options) : runtime_(cl
     engine::SceneManagerOptions sceneOptions;
     sceneOptions.loadFrames = options.loadFrames;
     sceneOptions.parseOnWorkerThread = options.parseOnWorkerThread;
+    sceneOptions.reuseUnchangedScene = options.reuseUnchangedScene;
     scenes_ = std::make_unique<engine::SceneManager>(runtime_, assets, sceneOptions);
 }
 

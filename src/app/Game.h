@@ -30,6 +30,9 @@ struct GameOptions {
     int loadFrames = 3;
     /// Parse scene files on a worker thread while the old scene runs.
     bool parseOnWorkerThread = true;
+    /// Build a scene loaded again from its last load's parse when none of its files changed
+    /// (SceneManagerOptions::reuseUnchangedScene): the same objects either way.
+    bool reuseUnchangedScene = true;
     /// Install the SQLite store and the analytics outbox; off, the services' in-memory and
     /// recording defaults serve (tests).
     bool platformServices = true;

@@ -242,11 +242,15 @@ int Simulator::Run() {
         ~Unlisten() { engine::GameplayEvents::RemoveListener(*self); }
     } unlisten{this};
 
+    // The run's wall time starts with the game's: making the game (its store, physics world
+    // and services) is part of what a run waits for.
+    const auto wallStart = std::chrono::steady_clock::now();
     session_ = std::make_unique<Session>(*this);
     Session& s = *session_;
     GameOptions gameOptions;
     gameOptions.assets = options_.assets;
     gameOptions.dataDir = options_.dataDir;
+    gameOptions.reuseUnchangedScene = options_.reuseScenes;
     s.game = std::make_unique<Game>(s.clock, gameOptions);
     s.game->SetInputSource(&s.input);
     s.game->runtime().AddSystem(s.watch);
@@ -268,7 +272,6 @@ int Simulator::Run() {
         s.game->SetInputSource(&recorder->input());
     }
 
-    const auto wallStart = std::chrono::steady_clock::now();
     const double gameStart = engine::Time::timeAsDouble();
     if (trace_) trace_->SetFrame(frame_);
     s.game->LoadScene(*options_.scene);

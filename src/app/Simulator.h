@@ -42,6 +42,9 @@ struct SimOptions {
     /// Skip the work whose only reader is the screen (nothing draws it): the same outcome and
     /// trace either way, only faster.
     bool skipScreenWork = true;
+    /// Build a scene played again from its last load (GameOptions::reuseUnchangedScene): the
+    /// same outcome and trace either way, only faster.
+    bool reuseScenes = true;
 };
 
 /// The totals of a run, as its summary line reports them.

@@ -6,6 +6,7 @@
 #include "characters/CharacterController.h"
 #include "core/Angles.h"
 #include "engine/render/Camera.h"
+#include "engine/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/Button.h"
@@ -14,6 +15,34 @@
 #include "round/GameManager.h"
 
 namespace arena {
+namespace {
+
+// This frame's panel rectangles, shared by the arrows (FollowingArrow::PanelRect).
+struct PanelRectCache {
+    int frame = -1;
+    std::vector<std::pair<const engine::RectTransform*, FollowingArrow::ScreenRect>> rects;
+};
+PanelRectCache& Panels() {
+    static PanelRectCache cache;
+    return cache;
+}
+
+}  // namespace
+
+FollowingArrow::ScreenRect FollowingArrow::PanelRect(const engine::RectTransform& panel) {
+    PanelRectCache& cache = Panels();
+    if (cache.frame != engine::Time::frameCount()) {
+        cache.rects.clear();
+        cache.frame = engine::Time::frameCount();
+    }
+    for (const auto& [of, rect] : cache.rects) {
+        if (of == &panel) return rect;
+    }
+    const auto corners = panel.GetWorldMinMaxCorners();
+    const ScreenRect rect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    cache.rects.emplace_back(&panel, rect);
+    return rect;
+}
 
 void FollowingArrow::Prepare() {
     _cam = engine::Camera::main();
@@ -50,6 +79,10 @@ void FollowingArrow::FindPanels() {
         }
     }
     _panelRects.reserve(_panels.size());
+    // A new round's panels: nothing read before counts (a panel may sit where an old one was).
+    Panels().rects.clear();
+    Panels().frame = -1;
+    Panels().rects.reserve(std::max<std::size_t>(Panels().rects.capacity(), 2 * _panels.size()));
 }
 
 core::Vec2 FollowingArrow::KeepClear(core::Vec2 p, std::span<const ScreenRect> panels, float width, float height,
@@ -122,14 +155,13 @@ void FollowingArrow::Update() {
         _panelRects.clear();
         for (const engine::RectTransform* r : _panels) {
             if (!r->gameObject().activeInHierarchy()) continue;
-            const auto corners = r->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
-            _panelRects.push_back({corners[0].x, corners[0].y, corners[2].x, corners[2].y});
+            _panelRects.push_back(PanelRect(*r));
         }
         // Half the arrow's diagonal keeps the whole arrow off the panel, whatever its turn.
         float margin = 0.0f;
         if (_arrowRect != nullptr) {
-            const auto a = _arrowRect->GetWorldCorners();
-            margin = 0.5f * core::Vec3::Distance(a[0], a[2]);
+            const auto a = _arrowRect->GetWorldMinMaxCorners();
+            margin = 0.5f * core::Vec3::Distance(a[0], a[1]);
         }
         p = KeepClear(p, _panelRects, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight), margin);
     }

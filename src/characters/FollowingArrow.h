@@ -44,6 +44,10 @@ public:
 private:
     void CreateArrow();
     void FindPanels();
+    /// The panel's screen rectangle this frame, read once for every arrow: panels move only
+    /// outside the Update pass in which the arrows run (the board's rows in its routine, the
+    /// canvas at its fit before the pass), so each arrow would read the same values.
+    static ScreenRect PanelRect(const engine::RectTransform& panel);
 
     engine::Transform* _origin = nullptr;
     engine::Transform* _target = nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/ComponentType.h"
@@ -100,6 +101,9 @@ template <class T> T* GameObject::Match(const std::unique_ptr<Component>& c) {
     if (c->destroyed()) return nullptr;
     if constexpr (std::is_same_v<T, Component>) {
         return c.get();
+    } else if constexpr (std::is_final_v<T>) {
+        // Nothing derives from T: the exact type answers it, far cheaper than a cast.
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c.get()) : nullptr;
     } else {
         return dynamic_cast<T*>(c.get());
     }

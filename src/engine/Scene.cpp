@@ -53,6 +53,7 @@ void Scene::Reparent(GameObject& o, GameObject* parent) {
     auto& oldSiblings = t.parent_ ? t.parent_->children_ : roots_;
     oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), &t), oldSiblings.end());
     t.parent_ = parent ? &parent->transform_ : nullptr;
+    t.TouchScale();  // a new parent: every world value may differ
     (parent ? parent->transform_.children_ : roots_).push_back(&t);
     ++hierarchyVersion_;
     Propagate(o, parent ? parent->activeInHierarchy_ : true);

@@ -17,11 +17,15 @@ core::Vec3 Transform::lossyScale() const {
     return parent_ ? core::Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
-void Transform::SetPosition(core::Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(core::Vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touch();
+}
 
 void Transform::SetRotation(core::Quat q) {
     q = q.Normalized();
     localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
+    Touch();
 }
 
 core::Vec3 Transform::TransformPoint(core::Vec3 local) const {
@@ -49,6 +53,7 @@ void Transform::Rotate(core::Vec3 degrees, bool worldSpace) {
         SetRotation(e * rotation());
     } else {
         localRotation_ = (localRotation_ * e).Normalized();
+        Touch();
     }
 }
 
@@ -77,6 +82,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         const core::Vec3 ps = parent_ ? parent_->lossyScale() : core::Vec3::One();
         auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
         localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        TouchScale();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,11 @@ class GameObject;
 ///
 /// World values are computed from the parent chain on each read (hierarchies here are shallow).
 /// Children keep the order in which they were attached; `GetChild(i)` indexes that order.
+///
+/// Every change of a local pose or of a parent is stamped from one counter shared by all
+/// transforms, so a reader that remembers `Transform::Now()` can later tell, by walking up the
+/// parents, whether any world value it read may have changed since (the physics sync skips the
+/// colliders that did not move that way).
 class Transform {
 public:
     explicit Transform(GameObject& owner) : object_(&owner) {}
@@ -26,10 +32,22 @@ public:
     core::Quat localRotation() const { return localRotation_; }
     core::Vec3 localScale() const { return localScale_; }
     core::Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
-    void SetLocalPosition(core::Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(core::Quat q) { localRotation_ = q.Normalized(); }
-    void SetLocalScale(core::Vec3 s) { localScale_ = s; }
-    void SetLocalEulerAngles(core::Vec3 degrees) { localRotation_ = core::Quat::Euler(degrees); }
+    void SetLocalPosition(core::Vec3 p) {
+        localPosition_ = p;
+        Touch();
+    }
+    void SetLocalRotation(core::Quat q) {
+        localRotation_ = q.Normalized();
+        Touch();
+    }
+    void SetLocalScale(core::Vec3 s) {
+        localScale_ = s;
+        TouchScale();
+    }
+    void SetLocalEulerAngles(core::Vec3 degrees) {
+        localRotation_ = core::Quat::Euler(degrees);
+        Touch();
+    }
 
     core::Vec3 position() const;
     core::Quat rotation() const;
@@ -61,6 +79,25 @@ public:
     void Rotate(core::Vec3 degrees, bool worldSpace = false);
     void Translate(core::Vec3 delta, bool worldSpace = false);
 
+    // ---- change stamps ----
+    /// The stamp the next change will exceed: remember it when reading world values.
+    static std::uint64_t Now() { return clock_; }
+    /// Whether this transform or a parent (up to `stopAt`, not included; null: up to the root)
+    /// changed its local pose or its parent after `stamp`.
+    bool ChangedSince(std::uint64_t stamp, const Transform* stopAt = nullptr) const {
+        for (const Transform* t = this; t != nullptr && t != stopAt; t = t->parent_) {
+            if (t->stamp_ > stamp) return true;
+        }
+        return false;
+    }
+    /// Whether lossyScale() may have changed after `stamp` (a scale or a parent changed).
+    bool ScaleChangedSince(std::uint64_t stamp) const {
+        for (const Transform* t = this; t != nullptr; t = t->parent_) {
+            if (t->scaleStamp_ > stamp) return true;
+        }
+        return false;
+    }
+
     Transform* parent() const { return parent_; }
     /// Moves this object under `parent` (null = a root), as its last child. With `keepWorld`
     /// the world pose stays and the local one is recomputed; without it the local pose stays.
@@ -80,6 +117,13 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+
+    void Touch() { stamp_ = ++clock_; }
+    void TouchScale() { stamp_ = scaleStamp_ = ++clock_; }
+
+    inline static std::uint64_t clock_ = 0;
+    std::uint64_t stamp_ = 0;
+    std::uint64_t scaleStamp_ = 0;
 
     GameObject* object_;
     Transform* parent_ = nullptr;

@@ -28,10 +28,13 @@ void HidingObjectsManager::Update() {
     if (m_ahoList.empty()) return;
     const engine::Transform& t = transform();
     // Cast even when nothing is drawn: a query brings the physics scene's bounds up to date,
-    // which shapes how the next steps go, so skipping it would change the round.
-    engine::Physics::RaycastAll(t.position(), t.forward(), hits_, m_distance, engine::Physics::DefaultRaycastLayers);
-    // Fading changes only how occluders look.
-    if (!engine::Screen::drawn()) return;
+    // which shapes how the next steps go, so skipping it would change the round. Fading
+    // changes only how occluders look, so then no hit is read and the ray takes no layer:
+    // the query happens, the tests against shapes mostly do not.
+    const bool drawn = engine::Screen::drawn();
+    engine::Physics::RaycastAll(t.position(), t.forward(), hits_, m_distance,
+                                drawn ? engine::Physics::DefaultRaycastLayers : 0);
+    if (!drawn) return;
     for (AutoHidingObject* occluder : m_ahoList) {
         if (!OnRay(*occluder)) {
             occluder->Show();

@@ -3,6 +3,7 @@
 #include "core/ConfigError.h"
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 
 namespace arena {
 
@@ -17,6 +18,8 @@ void RotateToCamera::Start() {
 }
 
 void RotateToCamera::LateUpdate() {
+    // What turns toward the camera is a badge to look at; nothing of the game reads its pose.
+    if (!engine::Screen::drawn()) return;
     const core::Quat q = cameraTransform_->rotation();
     const core::Vec3 p = m_anchorTransform->position() - q * core::Vec3{0.0f, 0.0f, m_anchorDist};
     transform_->SetPosition(p);

@@ -360,15 +360,18 @@ TEST(Sim, CareersGiveTheSameOutputForAnyNumberOfWorkersAndMatchTheirSeedsAlone) 
 }
 
 // The simulator draws nothing and so skips work only the picture reads (fading occluders,
-// moving particles, keeping the UI fitted between presses): the game must not notice.
+// moving particles, badges turning to the camera, keeping the UI fitted between presses), and a round of the same level
+// again builds its scene from the last load: the game must not notice.
 TEST(Sim, SkippingWhatOnlyTheScreenReadsLeavesTheTraceUnchanged) {
     struct Case {
         int scene;
         arena::AutopilotMode autopilot;
         std::uint64_t seed;
+        bool levelLoop = false;  // every round in the same scene: the reused load is played
     };
     // The second once showed a physics query that had been skipped along with the fading.
-    for (const Case c : {Case{1, arena::AutopilotMode::Seek, 3}, Case{5, arena::AutopilotMode::None, 2}}) {
+    for (const Case c : {Case{1, arena::AutopilotMode::Seek, 3}, Case{5, arena::AutopilotMode::None, 2},
+                         Case{1, arena::AutopilotMode::Seek, 4, true}}) {
         SCOPED_TRACE(c.scene);
         TempDir skipped, done;
         arena::SimOptions options;
@@ -376,8 +379,10 @@ TEST(Sim, SkippingWhatOnlyTheScreenReadsLeavesTheTraceUnchanged) {
         options.seed = c.seed;
         options.scene = c.scene;
         options.autopilot = c.autopilot;
+        options.levelLoop = c.levelLoop;
         const Simulated fast = Simulate(options, skipped);
         options.skipScreenWork = false;
+        options.reuseScenes = false;
         const Simulated full = Simulate(options, done);
         ASSERT_EQ(fast.status, 0);
         EXPECT_EQ(fast.rounds, full.rounds);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "support/FrameDriver.h"
 
@@ -64,6 +67,94 @@ TEST_F(TransformTest, RotateIsAboutOwnAxesAndLookAtAimsForward) {
     const Quat before = o.transform().rotation();
     o.transform().LookAt({1, 1, 1});  // target at the position: unchanged
     EXPECT_EQ(o.transform().rotation(), before);
+}
+
+// Every way a world value can change is stamped on the transform or a parent, and only the
+// scale or a parent change counts as a scale change; reading changes nothing.
+TEST_F(TransformTest, ChangeStampsSeeEveryChangeOnTheWayToTheRoot) {
+    using engine::Transform;
+    struct Case {
+        const char* what;
+        std::function<void(Transform& top, Transform& middle, Transform& leaf, Transform& other)> change;
+        bool scale;
+    };
+    const std::vector<Case> cases = {
+        {"top SetLocalPosition",
+         [](Transform& t, Transform&, Transform&, Transform&) {
+             t.SetLocalPosition({1, 0, 0});
+         },
+         false},
+        {"middle SetLocalRotation",
+         [](Transform&, Transform& m, Transform&, Transform&) { m.SetLocalRotation(Quat::Euler(0, 30, 0)); }, false},
+        {"middle SetLocalEulerAngles",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.SetLocalEulerAngles({0, 30, 0});
+         },
+         false},
+        {"leaf SetPosition",
+         [](Transform&, Transform&, Transform& l, Transform&) {
+             l.SetPosition({0, 2, 0});
+         },
+         false},
+        {"top SetRotation",
+         [](Transform& t, Transform&, Transform&, Transform&) { t.SetRotation(Quat::Euler(10, 0, 0)); }, false},
+        {"middle Rotate",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.Rotate({0, 5, 0});
+         },
+         false},
+        {"middle Rotate in world space",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.Rotate({0, 5, 0}, true);
+         },
+         false},
+        {"top Translate",
+         [](Transform& t, Transform&, Transform&, Transform&) {
+             t.Translate({0, 0, 1});
+         },
+         false},
+        {"leaf LookAt",
+         [](Transform&, Transform&, Transform& l, Transform&) {
+             l.LookAt({5, 0, 5});
+         },
+         false},
+        {"top SetLocalScale",
+         [](Transform& t, Transform&, Transform&, Transform&) {
+             t.SetLocalScale({2, 2, 2});
+         },
+         true},
+        {"middle SetParent keeping the world pose",
+         [](Transform&, Transform& m, Transform&, Transform& o) { m.SetParent(&o, true); }, true},
+        {"middle SetParent keeping the local pose",
+         [](Transform&, Transform& m, Transform&, Transform& o) { m.SetParent(&o, false); }, true},
+        {"leaf SetParent to the root", [](Transform&, Transform&, Transform& l, Transform&) { l.SetParent(nullptr); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject& top = scene().CreateObject("Top");
+        engine::GameObject& middle = scene().CreateObject("Middle", &top);
+        engine::GameObject& leaf = scene().CreateObject("Leaf", &middle);
+        engine::GameObject& other = scene().CreateObject("Other");
+        other.transform().SetLocalPosition({0, 0, 3});
+        other.transform().SetLocalScale({3, 3, 3});
+        const std::uint64_t before = Transform::Now();
+        (void)leaf.transform().position();
+        (void)leaf.transform().rotation();
+        (void)leaf.transform().lossyScale();
+        EXPECT_FALSE(leaf.transform().ChangedSince(before)) << "reading is no change";
+        c.change(top.transform(), middle.transform(), leaf.transform(), other.transform());
+        EXPECT_TRUE(leaf.transform().ChangedSince(before));
+        EXPECT_EQ(leaf.transform().ScaleChangedSince(before), c.scale);
+        EXPECT_FALSE(leaf.transform().ChangedSince(Transform::Now()));
+    }
+    // A walk that stops below a transform does not see that transform's changes.
+    engine::GameObject& body = scene().CreateObject("Body");
+    engine::GameObject& part = scene().CreateObject("Part", &body);
+    const std::uint64_t before = Transform::Now();
+    body.transform().SetPosition({4, 0, 0});
+    EXPECT_FALSE(part.transform().ChangedSince(before, &body.transform()));
+    EXPECT_TRUE(part.transform().ChangedSince(before));
 }
 
 TEST_F(TransformTest, ChildIndexOutOfRangeIsAClearError) {

@@ -1,6 +1,8 @@
 #include "engine/physics/BareWorld.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -12,6 +14,8 @@
 
 namespace engine {
 
+using physics_detail::BodyRecord;
+using physics_detail::ColliderRecord;
 using physics_detail::MaskOf;
 using physics_detail::ToBt;
 using physics_detail::ToVec;
@@ -28,13 +32,277 @@ struct BareWorld::Impl {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<btVector3> forces;
     std::vector<float> drags;
-    std::vector<std::unique_ptr<btMotionState>> copiedMotions;
+    // Replaying a recording: a copy of every object it saw, and which of the object's recorded
+    // set-ups it is in the world with (-1: out).
+    const Recording::Data* recording = nullptr;
+    std::vector<std::unique_ptr<btCollisionObject>> copies;
+    std::vector<int> current;
+    std::vector<int> seenAt;  // the replayed step that last listed the copy
+    int replayed = 0;
+    std::unique_ptr<btOverlapFilterCallback> filter;
 
     ~Impl() {
         for (auto& b : bodies) world.removeRigidBody(b.get());
         for (auto& o : statics) world.removeCollisionObject(o.get());
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            if (current[i] >= 0) world.removeCollisionObject(copies[i].get());
+        }
     }
 };
+
+// ---- recording ----
+
+namespace {
+
+/// One way an object was set up in the recorded world; a new one is recorded whenever any of
+/// it changes (a body rebuilt with another shape, group or mass, say).
+struct Setup {
+    int object = 0;  // index of the copy
+    const btCollisionShape* shape = nullptr;
+    int group = 0;
+    int mask = 0;
+    int flags = 0;
+    int owner = -1;  // the copy of the body it belongs to, for the overlap filter; -1: none
+    bool body = false;
+    btScalar inverseMass = 0;
+    btVector3 inverseInertia{0, 0, 0};
+    btVector3 linearFactor{1, 1, 1};
+    btVector3 angularFactor{1, 1, 1};
+    btScalar friction = 0;
+    btScalar restitution = 0;
+    btScalar linearSleeping = 0;
+    btScalar angularSleeping = 0;
+    int bodyFlags = 0;
+
+    bool operator==(const Setup& o) const {
+        return object == o.object && shape == o.shape && group == o.group && mask == o.mask && flags == o.flags &&
+               owner == o.owner && body == o.body && inverseMass == o.inverseMass &&
+               inverseInertia == o.inverseInertia && linearFactor == o.linearFactor &&
+               angularFactor == o.angularFactor && friction == o.friction && restitution == o.restitution &&
+               linearSleeping == o.linearSleeping && angularSleeping == o.angularSleeping && bodyFlags == o.bodyFlags;
+    }
+};
+
+/// An object's state going into one step.
+struct Entry {
+    int setup = 0;
+    int activation = 0;
+    btScalar deactivationTime = 0;
+    btTransform pose;
+    btTransform interpolationPose;
+    btVector3 linear{0, 0, 0};
+    btVector3 angular{0, 0, 0};
+};
+
+/// The body an object belongs to, as the game's overlap filter sees it.
+const btCollisionObject* OwnerOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == physics_detail::kObjectBody) return o;
+    if (o->getUserIndex() == physics_detail::kObjectCollider) {
+        const BodyRecord* b = static_cast<const ColliderRecord*>(o->getUserPointer())->body;
+        return b != nullptr ? b->body.get() : nullptr;
+    }
+    return nullptr;
+}
+
+/// Group and mask both ways, and a body never meets its own attached triggers (the owner is in
+/// the copy's user index), like the game's filter.
+class ReplayFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
+        if ((p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) return false;
+        const int owner = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex();
+        return owner < 0 || owner != static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex();
+    }
+};
+
+}  // namespace
+
+struct BareWorld::Recording::Data final : physics_detail::StepObserver {
+    std::vector<Setup> setups;
+    std::vector<Entry> entries;
+    std::vector<std::size_t> stepStarts;                        // entries of step i: [stepStarts[i], stepStarts[i + 1])
+    std::unordered_map<const btCollisionObject*, int> objects;  // recorded object -> copy index
+    std::vector<int> lastSetup;                                 // per copy
+    std::vector<std::unique_ptr<btCollisionShape>> kept;        // let go of by the world meanwhile
+    bool sceneGone = false;
+
+    void Keep(std::unique_ptr<btCollisionShape> shape) override { kept.push_back(std::move(shape)); }
+    void SceneGone() override { sceneGone = true; }
+
+    int ObjectIndex(const btCollisionObject* o) {
+        const auto [it, added] = objects.try_emplace(o, static_cast<int>(objects.size()));
+        if (added) lastSetup.push_back(-1);
+        return it->second;
+    }
+
+    void BeforeBulletStep(const btDiscreteDynamicsWorld& world) override {
+        stepStarts.push_back(entries.size());
+        const btCollisionObjectArray& list = world.getCollisionObjectArray();
+        for (int i = 0; i < list.size(); ++i) {
+            const btCollisionObject* o = list[i];
+            const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            Setup s;
+            s.object = ObjectIndex(o);
+            s.shape = o->getCollisionShape();
+            s.group = proxy != nullptr ? proxy->m_collisionFilterGroup : 0;
+            s.mask = proxy != nullptr ? proxy->m_collisionFilterMask : 0;
+            s.flags = o->getCollisionFlags();
+            const btCollisionObject* owner = OwnerOf(o);
+            s.owner = owner != nullptr ? ObjectIndex(owner) : -1;
+            s.friction = o->getFriction();
+            s.restitution = o->getRestitution();
+            Entry e;
+            e.activation = o->getActivationState();
+            e.deactivationTime = o->getDeactivationTime();
+            e.pose = o->getWorldTransform();
+            e.interpolationPose = o->getInterpolationWorldTransform();
+            if (const btRigidBody* rb = btRigidBody::upcast(o)) {
+                s.body = true;
+                s.inverseMass = rb->getInvMass();
+                s.inverseInertia = rb->getInvInertiaDiagLocal();
+                s.linearFactor = rb->getLinearFactor();
+                s.angularFactor = rb->getAngularFactor();
+                s.linearSleeping = rb->getLinearSleepingThreshold();
+                s.angularSleeping = rb->getAngularSleepingThreshold();
+                s.bodyFlags = rb->getFlags();
+                // A kinematic body is moved to its motion state's pose by the step itself.
+                if (rb->isKinematicObject() && rb->getMotionState() != nullptr) {
+                    rb->getMotionState()->getWorldTransform(e.pose);
+                }
+                e.linear = rb->getLinearVelocity();
+                e.angular = rb->getAngularVelocity();
+            }
+            int& last = lastSetup[static_cast<std::size_t>(s.object)];
+            if (last < 0 || !(setups[static_cast<std::size_t>(last)] == s)) {
+                last = static_cast<int>(setups.size());
+                setups.push_back(s);
+            }
+            e.setup = last;
+            entries.push_back(e);
+        }
+    }
+};
+
+BareWorld::Recording::Recording(PhysicsWorld& world) : world_(&world), data_(std::make_unique<Data>()) {
+    world.impl().stepObserver = data_.get();
+}
+
+BareWorld::Recording::~Recording() { Stop(); }
+
+void BareWorld::Recording::Stop() {
+    if (world_ != nullptr && world_->impl().stepObserver == data_.get()) world_->impl().stepObserver = nullptr;
+    world_ = nullptr;
+}
+
+int BareWorld::Recording::stepCount() const { return static_cast<int>(data_->stepStarts.size()); }
+
+bool BareWorld::Recording::replayable() const { return !data_->sceneGone && !data_->stepStarts.empty(); }
+
+// ---- replaying ----
+
+std::unique_ptr<BareWorld> BareWorld::Replaying(const Recording& recording) {
+    auto bare = std::make_unique<BareWorld>();
+    Impl& w = *bare->impl_;
+    const Recording::Data& data = *recording.data_;
+    w.recording = &data;
+    // Gravity and damping come in with the recorded velocities, as in the game.
+    w.world.setGravity(btVector3(0, 0, 0));
+    w.filter = std::make_unique<ReplayFilter>();
+    w.world.getPairCache()->setOverlapFilterCallback(w.filter.get());
+    const std::size_t count = data.objects.size();
+    w.copies.resize(count);
+    w.current.assign(count, -1);
+    w.seenAt.assign(count, -1);
+    for (const Setup& s : data.setups) {
+        std::unique_ptr<btCollisionObject>& copy = w.copies[static_cast<std::size_t>(s.object)];
+        if (copy) continue;
+        if (s.body) {
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, const_cast<btCollisionShape*>(s.shape));
+            copy = std::make_unique<btRigidBody>(info);
+        } else {
+            copy = std::make_unique<btCollisionObject>();
+        }
+    }
+    return bare;
+}
+
+int BareWorld::ReplayStep(int index, float dt) {
+    Impl& w = *impl_;
+    const Recording::Data& data = *w.recording;
+    const std::size_t step = static_cast<std::size_t>(index);
+    const std::size_t begin = data.stepStarts[step];
+    const std::size_t end = step + 1 < data.stepStarts.size() ? data.stepStarts[step + 1] : data.entries.size();
+    const int stamp = ++w.replayed;
+    // Leaves first, then joins in the recorded world's order.
+    for (std::size_t i = begin; i < end; ++i) {
+        const Setup& s = data.setups[static_cast<std::size_t>(data.entries[i].setup)];
+        w.seenAt[static_cast<std::size_t>(s.object)] = stamp;
+    }
+    for (std::size_t o = 0; o < w.copies.size(); ++o) {
+        if (w.current[o] >= 0 && w.seenAt[o] != stamp) {
+            if (auto* rb = btRigidBody::upcast(w.copies[o].get())) {
+                w.world.removeRigidBody(rb);
+            } else {
+                w.world.removeCollisionObject(w.copies[o].get());
+            }
+            w.current[o] = -1;
+        }
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        const Entry& e = data.entries[i];
+        const Setup& s = data.setups[static_cast<std::size_t>(e.setup)];
+        const auto o = static_cast<std::size_t>(s.object);
+        btCollisionObject& copy = *w.copies[o];
+        btRigidBody* rb = btRigidBody::upcast(&copy);
+        if (w.current[o] != e.setup) {
+            if (w.current[o] >= 0) {
+                if (rb != nullptr) {
+                    w.world.removeRigidBody(rb);
+                } else {
+                    w.world.removeCollisionObject(&copy);
+                }
+            }
+            copy.setCollisionShape(const_cast<btCollisionShape*>(s.shape));
+            copy.setFriction(s.friction);
+            copy.setRestitution(s.restitution);
+            copy.setUserIndex(s.owner);
+            if (rb != nullptr) {
+                auto inverse = [](btScalar v) { return v > 0 ? 1 / v : btScalar(0); };
+                const btVector3 inertia(inverse(s.inverseInertia.x()), inverse(s.inverseInertia.y()),
+                                        inverse(s.inverseInertia.z()));
+                rb->setMassProps(inverse(s.inverseMass), inertia);
+                rb->setCollisionFlags(s.flags);
+                rb->setFlags(s.bodyFlags);
+                rb->setLinearFactor(s.linearFactor);
+                rb->setAngularFactor(s.angularFactor);
+                rb->setSleepingThresholds(s.linearSleeping, s.angularSleeping);
+                rb->setDamping(0, 0);
+                rb->setCenterOfMassTransform(e.pose);
+                w.world.addRigidBody(rb, s.group, s.mask);
+            } else {
+                copy.setWorldTransform(e.pose);
+                copy.setCollisionFlags(s.flags);
+                w.world.addCollisionObject(&copy, s.group, s.mask);
+            }
+            w.current[o] = e.setup;
+        }
+        const bool moved = !(copy.getWorldTransform() == e.pose);
+        if (rb != nullptr) {
+            if (moved) rb->setCenterOfMassTransform(e.pose);
+            rb->setLinearVelocity(e.linear);
+            rb->setAngularVelocity(e.angular);
+        } else if (moved) {
+            copy.setWorldTransform(e.pose);
+        }
+        copy.setInterpolationWorldTransform(e.interpolationPose);
+        copy.forceActivationState(e.activation);
+        copy.setDeactivationTime(e.deactivationTime);
+        // The step brings only awake objects' boxes up to date.
+        if (moved && !copy.isActive()) w.world.updateSingleAabb(&copy);
+    }
+    return Step(dt);
+}
 
 BareWorld::BareWorld() : impl_((physics_detail::BulletMemory::Install(), std::make_unique<Impl>())) {
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
@@ -42,70 +310,6 @@ BareWorld::BareWorld() : impl_((physics_detail::BulletMemory::Install(), std::ma
 }
 
 BareWorld::~BareWorld() = default;
-
-std::unique_ptr<BareWorld> BareWorld::CopyOf(PhysicsWorld& source, std::vector<const Rigidbody*>& bodies) {
-    auto copy = std::make_unique<BareWorld>();
-    Impl& to = *copy->impl_;
-    bodies.clear();
-    btDiscreteDynamicsWorld& from = source.impl().world();
-    to.world.setGravity(from.getGravity());
-    const btCollisionObjectArray& objects = from.getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-        const btCollisionObject* o = objects[i];
-        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-        const int group = proxy != nullptr ? proxy->m_collisionFilterGroup : physics_detail::kGroupStatic;
-        const int mask = proxy != nullptr ? proxy->m_collisionFilterMask : MaskOf(group);
-        const btRigidBody* rb = btRigidBody::upcast(o);
-        if (rb == nullptr) {
-            auto object = std::make_unique<btCollisionObject>();
-            object->setCollisionShape(const_cast<btCollisionShape*>(o->getCollisionShape()));
-            object->setWorldTransform(o->getWorldTransform());
-            object->setCollisionFlags(o->getCollisionFlags());
-            object->forceActivationState(o->getActivationState());
-            to.world.addCollisionObject(object.get(), group, mask);
-            to.statics.push_back(std::move(object));
-            continue;
-        }
-        const float mass = rb->getInvMass() > 0.0f ? 1.0f / rb->getInvMass() : 0.0f;
-        auto motion = std::make_unique<btDefaultMotionState>(rb->getWorldTransform());
-        btRigidBody::btRigidBodyConstructionInfo info(
-            mass, motion.get(), const_cast<btCollisionShape*>(rb->getCollisionShape()), btVector3(0, 0, 0));
-        const btVector3 inverse = rb->getInvInertiaDiagLocal();
-        info.m_localInertia = btVector3(inverse.x() > 0 ? 1 / inverse.x() : 0, inverse.y() > 0 ? 1 / inverse.y() : 0,
-                                        inverse.z() > 0 ? 1 / inverse.z() : 0);
-        info.m_linearSleepingThreshold = rb->getLinearSleepingThreshold();
-        info.m_angularSleepingThreshold = rb->getAngularSleepingThreshold();
-        info.m_friction = rb->getFriction();
-        info.m_restitution = rb->getRestitution();
-        auto body = std::make_unique<btRigidBody>(info);
-        body->setCollisionFlags(rb->getCollisionFlags());
-        body->setLinearFactor(rb->getLinearFactor());
-        body->setAngularFactor(rb->getAngularFactor());
-        body->setLinearVelocity(rb->getLinearVelocity());
-        body->setAngularVelocity(rb->getAngularVelocity());
-        body->setFlags(rb->getFlags());
-        body->setGravity(rb->getGravity());
-        body->forceActivationState(rb->getActivationState());
-        to.world.addRigidBody(body.get(), group, mask);
-        const auto* record = rb->getUserIndex() == physics_detail::kObjectBody
-                                 ? static_cast<const physics_detail::BodyRecord*>(rb->getUserPointer())
-                                 : nullptr;
-        bodies.push_back(record != nullptr ? record->rigidbody : nullptr);
-        to.copiedMotions.push_back(std::move(motion));
-        to.bodies.push_back(std::move(body));
-        to.forces.emplace_back(0, 0, 0);
-        to.drags.push_back(0.0f);
-    }
-    return copy;
-}
-
-int BareWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
-
-void BareWorld::SetVelocity(int index, core::Vec3 velocity) {
-    btRigidBody& b = *impl_->bodies[static_cast<std::size_t>(index)];
-    b.setLinearVelocity(ToBt(velocity) * b.getLinearFactor());
-    b.activate(true);
-}
 
 void BareWorld::AddStaticBox(core::Vec3 centre, core::Vec3 size, bool trigger) {
     auto shape = std::make_unique<btBoxShape>(ToBt(size * 0.5f));

@@ -86,6 +86,9 @@ template <class R> std::unique_ptr<R> TakeOut(std::vector<std::unique_ptr<R>>& l
 
 struct BodyRecord;
 
+/// No stamp: the next transform sync compares the pose in full.
+constexpr std::uint64_t kUnsynced = 0;
+
 struct ColliderRecord {
     Collider* collider = nullptr;
     std::uint32_t serial = 0;  // registration order: pair keys and side A / B
@@ -103,10 +106,12 @@ struct ColliderRecord {
     bool objectInWorld = false;
     int group = 0;
     Pose pose;  // own object: world pose; compound child: pose in the body
+    // Transform::Now() when `pose` was last found to match the transforms; kUnsynced: never.
+    std::uint64_t syncedAt = kUnsynced;
 };
 
 /// Feeds a kinematic body the pose its transform asks for; Bullet derives the body's
-/// velocity from the move, so it pushes what it meets.
+/// velocity from the move, so it pushes what it meets. Dynamic bodies have none.
 class KinematicTarget final : public btMotionState {
 public:
     btTransform target = btTransform::getIdentity();
@@ -130,16 +135,35 @@ struct BodyRecord {
     // allocations for every new pair), and its centre of mass sits at the collider's centre:
     // Bullet's transform = object pose × offset. Otherwise offset is the identity.
     btTransform offset = btTransform::getIdentity();
+    btTransform offsetInverse = btTransform::getIdentity();  // kept with offset: the write-back's
+    void SetOffset(const btTransform& t) {
+        offset = t;
+        offsetInverse = t.inverse();
+    }
     bool direct = false;
     std::vector<ColliderRecord*> children;  // compound child i is children[i]
     std::vector<ColliderRecord*> triggers;  // attached triggers, with objects of their own
     int group = 0;
-    Pose pose;  // the object's world pose as last synced
+    Pose pose;                           // the object's world pose as last synced
+    std::uint64_t syncedAt = kUnsynced;  // as ColliderRecord's
 
     /// The object's pose (without scale) from the Bullet body's.
-    btTransform ObjectTransform() const { return body->getWorldTransform() * offset.inverse(); }
+    btTransform ObjectTransform() const { return body->getWorldTransform() * offsetInverse; }
     core::Vec3 stepVelocity;    // linear velocity going into the last step
     bool awakeForStep = false;  // was awake going into the last step
+};
+
+/// Sees Bullet's world going into each of its steps (BareWorld's recordings, for measurements).
+/// It keeps the shapes the world lets go of meanwhile, since its record of earlier steps
+/// points at them, and hears when the scene goes (and with it every other shape).
+class StepObserver {
+public:
+    virtual void BeforeBulletStep(const btDiscreteDynamicsWorld& world) = 0;
+    virtual void Keep(std::unique_ptr<btCollisionShape> shape) = 0;
+    virtual void SceneGone() = 0;
+
+protected:
+    ~StepObserver() = default;
 };
 
 class WorldImpl {
@@ -199,6 +223,7 @@ public:
     int bodiesInWorld = 0;
     int collidersInWorld = 0;
     ContactTracker contacts;
+    StepObserver* stepObserver = nullptr;  // dropped when the scene goes
 
 private:
     void MakeBulletWorld();
@@ -230,6 +255,8 @@ private:
     void RemoveObjectFromWorld(ColliderRecord& r);
     void WakeStatic(ColliderRecord& r);
     void DestroyBody(BodyRecord& b);
+    /// Frees the shapes replaced or left behind (or hands them to the step observer).
+    void FreeRetiredShapes();
 
     Pose WorldPose(const ColliderRecord& r) const;
     Pose PoseInBody(const ColliderRecord& r, const BodyRecord& b) const;

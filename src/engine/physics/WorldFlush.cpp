@@ -29,6 +29,15 @@ void WorldImpl::Flush() {
     for (auto& b : bodies_) {
         if (b->compoundDirty && b->wantsWorld) RebuildBody(*b);
     }
+    FreeRetiredShapes();
+}
+
+void WorldImpl::FreeRetiredShapes() {
+    if (stepObserver != nullptr) {
+        for (auto& shape : retired_) {
+            if (shape) stepObserver->Keep(std::move(shape));
+        }
+    }
     retired_.clear();
 }
 
@@ -51,7 +60,7 @@ void WorldImpl::ProcessBody(BodyRecord& b) {
         // Let go of the colliders' shapes: they may be rebuilt before the body returns.
         b.body->setCenterOfMassTransform(b.ObjectTransform());
         b.body->setCollisionShape(b.placeholder.get());
-        b.offset.setIdentity();
+        b.SetOffset(btTransform::getIdentity());
         b.direct = false;
         btCompoundShape& compound = *b.compound;
         while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
@@ -80,6 +89,7 @@ void WorldImpl::ProcessBody(BodyRecord& b) {
             p = Pose{};
         }
         b.pose = p;
+        b.syncedAt = kUnsynced;
         b.body->setCenterOfMassTransform(ToTransform(p) * b.offset);
         b.motion.target = b.body->getWorldTransform();
         QueueCollidersUnder(b);
@@ -197,6 +207,7 @@ void WorldImpl::Attach(ColliderRecord& r, BodyRecord* body) {
         body->children.push_back(&r);
         body->compoundDirty = true;
         r.pose = PoseInBody(r, *body);
+        r.syncedAt = kUnsynced;
         ++collidersInWorld;
         return;
     }
@@ -226,6 +237,7 @@ void WorldImpl::Attach(ColliderRecord& r, BodyRecord* body) {
     o.setCollisionFlags(flags);
     ApplyMaterial(o, c);
     r.pose = WorldPose(r);
+    r.syncedAt = kUnsynced;
     o.setWorldTransform(ToTransform(r.pose));
     o.setInterpolationWorldTransform(o.getWorldTransform());
     world_->addCollisionObject(&o, r.group, MaskOf(r.group));
@@ -276,13 +288,14 @@ void WorldImpl::RebuildBody(BodyRecord& b) {
         ColliderRecord& c = *b.children[i];
         c.childIndex = static_cast<int>(i);
         c.pose = PoseInBody(c, b);
+        c.syncedAt = kUnsynced;
     }
     btCollisionShape* shape = b.placeholder.get();
-    b.offset.setIdentity();
+    b.SetOffset(btTransform::getIdentity());
     b.direct = b.children.size() == 1;
     if (b.direct) {
         shape = b.children[0]->shape.get();
-        b.offset = ToTransform(b.children[0]->pose);
+        b.SetOffset(ToTransform(b.children[0]->pose));
     } else if (!b.children.empty()) {
         for (ColliderRecord* c : b.children) compound.addChildShape(ToTransform(c->pose), c->shape.get());
         shape = &compound;
@@ -302,7 +315,11 @@ void WorldImpl::RebuildBody(BodyRecord& b) {
     if (kinematic) {
         body.forceActivationState(DISABLE_DEACTIVATION);
         b.motion.target = body.getWorldTransform();
+        body.setMotionState(&b.motion);  // reads the target back: the pose stays
     } else {
+        // Only a kinematic body reads its motion state; a dynamic one would make Bullet write
+        // it an interpolated pose after every step for nobody.
+        body.setMotionState(nullptr);
         if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
         body.activate(true);  // a body that lost a collider may have to fall now
     }

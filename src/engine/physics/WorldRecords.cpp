@@ -155,14 +155,15 @@ WorldImpl::WorldImpl(Runtime& runtime) : runtime_(&runtime) {
 
 // A fresh Bullet world per scene: the broadphase and pair cache keep history (tree shape,
 // hash table order) that would make a scene loaded twice run differently the second time.
+// The collision configuration stays: it holds no history, only the pools of contact
+// manifolds and pair algorithms (4.6 MB), which every pair hands back when its world goes.
 void WorldImpl::MakeBulletWorld() {
     world_.reset();
     filter_.reset();
     solver_.reset();
     broadphase_.reset();
     dispatcher_.reset();
-    config_.reset();
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    if (!config_) config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<PresizedDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<PresizedSolver>();
@@ -198,6 +199,8 @@ BodyRecord* WorldImpl::BodyOf(const btCollisionObject* object) {
 }
 
 void WorldImpl::Clear() {
+    if (stepObserver != nullptr) stepObserver->SceneGone();
+    stepObserver = nullptr;
     ClearRecords();
     MakeBulletWorld();
 }
@@ -302,6 +305,7 @@ void WorldImpl::InitBody(BodyRecord& b) const {
     btRigidBody& body = *b.body;
     const Transform& t = rb.transform();
     b.pose = {t.position(), t.rotation(), t.lossyScale()};
+    b.syncedAt = kUnsynced;
     b.motion.target = ToTransform(b.pose);
     body.setCenterOfMassTransform(b.motion.target);
     btVector3 inertia(0, 0, 0);

@@ -71,7 +71,10 @@ void WorldImpl::SyncTransforms() {
         if (!b.inWorld) continue;
         const Rigidbody& rb = *b.rigidbody;
         const Transform& t = rb.transform();
-        const Pose p{t.position(), t.rotation(), t.lossyScale()};
+        // Transforms untouched since the last look give the same pose to the bit: skip them.
+        const bool moved = b.syncedAt == kUnsynced || t.ChangedSince(b.syncedAt);
+        if (moved) b.syncedAt = Transform::Now();
+        const Pose p = moved ? Pose{t.position(), t.rotation(), t.lossyScale()} : b.pose;
         if (p != b.pose) {
             if (!p.IsFinite()) {
                 ReportBadPose(b.badPoseReported, rb.gameObject(), "Rigidbody");
@@ -88,6 +91,12 @@ void WorldImpl::SyncTransforms() {
             }
         }
         for (ColliderRecord* c : b.children) {
+            // The pose in the body reads the transforms below the body and the body's scale.
+            if (c->syncedAt != kUnsynced && !c->collider->transform().ChangedSince(c->syncedAt, &t) &&
+                !t.ScaleChangedSince(c->syncedAt)) {
+                continue;
+            }
+            c->syncedAt = Transform::Now();
             const Pose r = PoseInBody(*c, b);
             if (r == c->pose) continue;
             if (!r.IsFinite()) {
@@ -109,6 +118,8 @@ void WorldImpl::SyncTransforms() {
         if (b.compoundDirty) RebuildBody(b);
     }
     for (ColliderRecord* c : ownObjects_) {
+        if (c->syncedAt != kUnsynced && !c->collider->transform().ChangedSince(c->syncedAt)) continue;
+        c->syncedAt = Transform::Now();
         const Pose w = WorldPose(*c);
         if (w == c->pose) continue;
         if (!w.IsFinite()) {
@@ -190,6 +201,8 @@ void WorldImpl::WriteBack() {
         // Keep what the transform reads back, so an untouched transform compares equal next step.
         b.pose.position = t.position();
         b.pose.rotation = t.rotation();
+        // The pose matches the transforms again (the scale is untouched by the step).
+        if (b.syncedAt != kUnsynced) b.syncedAt = Transform::Now();
     }
 }
 
@@ -197,6 +210,7 @@ void WorldImpl::Step(float dt) {
     Flush();
     SyncTransforms();
     ApplyUserVelocities(dt);
+    if (stepObserver != nullptr) stepObserver->BeforeBulletStep(*world_);
     const auto bulletStart = std::chrono::steady_clock::now();
     world_->stepSimulation(dt, 1, dt);
     bulletSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - bulletStart).count();

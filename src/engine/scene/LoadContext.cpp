@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kMaxJsonDepth = 256;
 struct TooDeep {};
+struct Cancelled {};
+constexpr std::string_view kCancelled = "the load was cancelled";
 
 std::string CacheKey(const nlohmann::json& value) {
     // A file is the same asset wherever it is named; an inline value is one asset per place in
@@ -110,7 +112,38 @@ std::optional<std::filesystem::path> LoadContext::Resolve(std::string_view relat
     return assetsRoot_ / p;
 }
 
+LoadContext::FileStamp LoadContext::StampOf(const std::filesystem::path& path) {
+    FileStamp stamp;
+    stamp.path = path;
+    std::error_code ec;
+    stamp.time = std::filesystem::last_write_time(path, ec);
+    if (ec) return stamp;
+    stamp.size = std::filesystem::file_size(path, ec);
+    stamp.exists = !ec;
+    return stamp;
+}
+
+void LoadContext::Stamp(const std::filesystem::path& path) {
+    for (const FileStamp& s : stamps_) {
+        if (s.path == path) return;
+    }
+    stamps_.push_back(StampOf(path));
+}
+
+bool LoadContext::FilesUnchanged() const {
+    for (const FileStamp& s : stamps_) {
+        if (!(StampOf(s.path) == s)) return false;
+    }
+    return true;
+}
+
 const SourceFile* LoadContext::Parse(const std::filesystem::path& path, std::string display) {
+    if (cancelled()) {
+        Report(display, "/", std::string(kCancelled));
+        files_[display] = nullptr;
+        return nullptr;
+    }
+    Stamp(path);  // before reading: an edit while it is read shows as a change later
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Report(display, "/", "file cannot be read: " + std::error_code(errno, std::generic_category()).message());
@@ -126,11 +159,16 @@ const SourceFile* LoadContext::Parse(const std::filesystem::path& path, std::str
         // kMaxJsonDepth deep, so that no walk of them (copies, messages) runs out of stack.
         file->doc = nlohmann::json::parse(
             text,
-            [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            [this](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
                 if (depth > kMaxJsonDepth) throw TooDeep{};
+                if (event == nlohmann::json::parse_event_t::object_end && cancelled()) throw Cancelled{};
                 return true;
             },
             true, true);
+    } catch (const Cancelled&) {
+        Report(display, "/", std::string(kCancelled));
+        files_[display] = nullptr;
+        return nullptr;
     } catch (const TooDeep&) {
         Report(display, "/", "malformed JSON: values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         files_[display] = nullptr;
@@ -163,6 +201,7 @@ const SourceFile* LoadContext::LoadJson(std::string_view relative, const Place& 
     if (const auto it = files_.find(display); it != files_.end()) return it->second.get();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(*path, ec)) {
+        Stamp(*path);
         Report(from, "file '" + display + "' not found in the assets folder " + assetsRoot_.string());
         files_[display] = nullptr;
         return nullptr;
@@ -248,12 +287,14 @@ std::filesystem::path LoadContext::File(std::string_view relative, std::initiali
         for (std::string_view ext : extensions) {
             std::filesystem::path candidate = *path;
             candidate += std::string(ext);
+            Stamp(candidate);
             if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
             if (!tried.empty()) tried += ", ";
             tried += std::string(relative) + std::string(ext);
         }
         Fail("file '" + std::string(relative) + "' not found in the assets folder (looked for " + tried + ")");
     }
+    Stamp(*path);
     if (!std::filesystem::is_regular_file(*path, ec))
         Fail("file '" + std::string(relative) + "' not found in the assets folder");
     return *path;

@@ -3,6 +3,7 @@
 // Internal to the scene loader: the state one load shares between reading files, expanding
 // templates, loading assets and building objects.
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -51,6 +52,11 @@ public:
 
     const std::filesystem::path& assetsRoot() const { return assetsRoot_; }
 
+    /// A flag another thread may raise to have the load give up early (nobody wants its
+    /// result any more); null: the load always runs to its end.
+    void SetCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
+    bool cancelled() const { return cancel_ != nullptr && cancel_->load(std::memory_order_relaxed); }
+
     void Report(const Place& place, std::string message);
     void Report(std::string file, std::string place, std::string message);
     const std::vector<LoadProblem>& problems() const { return problems_; }
@@ -73,6 +79,10 @@ public:
     std::shared_ptr<void> LoadAssetAt(std::type_index type, std::string_view typeName, const nlohmann::json& value,
                                       const Place& place);
 
+    /// Whether every file this load has read (JSON and asset files alike) still has the time
+    /// and size it had when read, and none that was missing has appeared.
+    bool FilesUnchanged() const;
+
     /// The template objects of this load; they live in their own scene of `runtime`.
     TemplateLibrary& templates(Runtime& runtime);
     TemplateLibrary* templatesIfMade() { return templates_.get(); }
@@ -89,6 +99,7 @@ protected:
 
 private:
     std::shared_ptr<void> LoadCached(std::type_index type, std::string_view typeName, const nlohmann::json& value);
+    void Stamp(const std::filesystem::path& path);
     const SourceFile* Parse(const std::filesystem::path& path, std::string display);
 
     std::filesystem::path assetsRoot_;
@@ -102,6 +113,16 @@ private:
     std::map<std::pair<std::type_index, std::string>, CachedAsset> assets_;
     std::vector<Place> places_;  // where asset loaders currently are
     std::unique_ptr<TemplateLibrary> templates_;
+    const std::atomic<bool>* cancel_ = nullptr;
+    struct FileStamp {
+        std::filesystem::path path;
+        bool exists = false;
+        std::filesystem::file_time_type time{};
+        std::uintmax_t size = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp StampOf(const std::filesystem::path& path);
+    std::vector<FileStamp> stamps_;  // every file looked at, as it was then
 };
 
 }  // namespace engine::detail

@@ -13,9 +13,17 @@ PreparedScene::PreparedScene() = default;
 PreparedScene::~PreparedScene() = default;
 
 std::shared_ptr<PreparedScene> PreparedScene::Parse(const std::filesystem::path& file,
-                                                    const std::filesystem::path& assetsRoot) {
+                                                    const std::filesystem::path& assetsRoot,
+                                                    const std::atomic<bool>* cancel) {
     std::shared_ptr<PreparedScene> p(new PreparedScene());
     p->context_ = std::make_shared<detail::LoadContext>(assetsRoot);
+    // Only the parse may be cancelled: the flag's owner may be gone by the check and build.
+    p->context_->SetCancelFlag(cancel);
+    struct Uncancel {
+        detail::LoadContext& context;
+        ~Uncancel() { context.SetCancelFlag(nullptr); }
+    } uncancel{*p->context_};
+    p->path_ = file;
     p->display_ = p->context_->DisplayName(file);
     p->name_ = file.stem().string();
     const detail::SourceFile* source = p->context_->LoadJsonPath(file);
@@ -37,6 +45,8 @@ std::shared_ptr<PreparedScene> PreparedScene::Parse(const std::filesystem::path&
 bool PreparedScene::ok() const { return context_->problems().empty(); }
 
 const std::vector<LoadProblem>& PreparedScene::problems() const { return context_->problems(); }
+
+bool PreparedScene::FilesUnchanged() const { return context_->FilesUnchanged(); }
 
 void PreparedScene::ThrowIfFailed() const {
     if (!ok()) throw SceneLoadError(context_->problems());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,21 +30,28 @@ struct SceneTree;
 class PreparedScene : public std::enable_shared_from_this<PreparedScene> {
 public:
     /// Step 1 for `file` (a scene file, or a template file, which then makes a scene of one
-    /// object). Never throws; problems are listed in `problems()`.
+    /// object). Never throws; problems are listed in `problems()`. Once `cancel` (when given)
+    /// is raised, the parse stops at its next file or object with a problem saying so.
     static std::shared_ptr<PreparedScene> Parse(const std::filesystem::path& file,
-                                                const std::filesystem::path& assetsRoot);
+                                                const std::filesystem::path& assetsRoot,
+                                                const std::atomic<bool>* cancel = nullptr);
 
     ~PreparedScene();
     PreparedScene(const PreparedScene&) = delete;
     PreparedScene& operator=(const PreparedScene&) = delete;
 
     const std::string& name() const { return name_; }
+    /// The file as Parse was given it.
+    const std::filesystem::path& path() const { return path_; }
     /// The file as messages name it.
     const std::string& file() const { return display_; }
     bool ok() const;
     const std::vector<LoadProblem>& problems() const;
     /// Throws SceneLoadError with every problem when there is one.
     void ThrowIfFailed() const;
+    /// Whether every file the parse and the check read is still as it was then (time and
+    /// size), so that parsing and checking again would give the same tree and assets.
+    bool FilesUnchanged() const;
 
     /// Step 2 (also after parse problems, to find the rest); with `validate`, also runs the
     /// components' own layout checks (arena check). Returns ok().
@@ -59,6 +67,7 @@ private:
 
     std::string name_;
     std::string display_;
+    std::filesystem::path path_;
     std::shared_ptr<detail::LoadContext> context_;
     std::unique_ptr<detail::SceneTree> tree_;
 };

@@ -25,8 +25,10 @@ SceneManager::SceneManager(Runtime& runtime, std::filesystem::path assetsRoot, S
     gCurrent = this;
 }
 
+SceneManager::Pending::~Pending() { cancel->store(true, std::memory_order_relaxed); }
+
 SceneManager::~SceneManager() {
-    pending_.reset();  // waits for a parse still running
+    pending_.reset();  // stops a parse still running and waits for it
     // The scene we built points into templates we own: unload it while they exist.
     if (current_ && runtime_.hasScene() && !runtime_.inFrame()) runtime_.LoadScene("", nullptr);
     runtime_.RemoveSystem(*this);
@@ -89,9 +91,13 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     pending_->op = op;
     pending_->file = file;
     pending_->framesLeft = options_.loadFrames;
-    if (options_.parseOnWorkerThread) {
-        pending_->parsing =
-            std::async(std::launch::async, [file, root = assetsRoot_] { return PreparedScene::Parse(file, root); });
+    if (options_.reuseUnchangedScene && current_ && current_->path() == file && current_->ok() &&
+        current_->FilesUnchanged()) {
+        pending_->reused = current_;
+    } else if (options_.parseOnWorkerThread) {
+        pending_->parsing = std::async(std::launch::async, [file, root = assetsRoot_, cancel = pending_->cancel] {
+            return PreparedScene::Parse(file, root, cancel.get());
+        });
     }
     return op;
 }
@@ -108,8 +114,13 @@ void SceneManager::OnFrameEnd() {
     std::shared_ptr<PreparedScene> prepared;
     bool checked = false;
     try {
-        prepared = done->parsing.valid() ? done->parsing.get() : PreparedScene::Parse(done->file, assetsRoot_);
-        checked = prepared->Check(runtime_);
+        if (done->reused) {
+            prepared = std::move(done->reused);  // checked when it was first loaded
+            checked = true;
+        } else {
+            prepared = done->parsing.valid() ? done->parsing.get() : PreparedScene::Parse(done->file, assetsRoot_);
+            checked = prepared->Check(runtime_);
+        }
     } catch (const std::exception& e) {
         // Whatever a file does to the loader, the load fails and the current scene goes on.
         Fail(*done->op, done->file.string() + ": " + e.what());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -45,6 +46,10 @@ struct SceneManagerOptions {
     /// Reads and parses the files on a worker thread meanwhile (the objects are always made
     /// on the game loop).
     bool parseOnWorkerThread = true;
+    /// An async load of the scene file that is current again (the round restarted, or the
+    /// next round plays the same level) builds from what the current scene was built from,
+    /// without parsing and checking it again, as long as none of the files it read changed.
+    bool reuseUnchangedScene = true;
 };
 
 /// Loads the scenes of the build list (assets/build.json) into the runtime, and keeps what a
@@ -97,9 +102,13 @@ private:
     BuildList buildList_;
 
     struct Pending {
+        /// A parse still running is told to stop (its result is not wanted), then waited for.
+        ~Pending();
         std::shared_ptr<AsyncOperation> op;
         std::filesystem::path file;
         int framesLeft = 0;
+        std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+        std::shared_ptr<PreparedScene> reused;  // set: no parse, no check
         std::future<std::shared_ptr<PreparedScene>> parsing;
     };
     std::unique_ptr<Pending> pending_;

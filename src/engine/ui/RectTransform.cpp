@@ -118,6 +118,13 @@ std::array<core::Vec3, 4> RectTransform::GetWorldCorners() const {
             t.TransformPoint({r.x + r.width, r.y + r.height, 0.0f}), t.TransformPoint({r.x + r.width, r.y, 0.0f})};
 }
 
+std::array<core::Vec3, 2> RectTransform::GetWorldMinMaxCorners() const {
+    Sync();
+    const Rect r = rect();
+    const Transform& t = transform();
+    return {t.TransformPoint({r.x, r.y, 0.0f}), t.TransformPoint({r.x + r.width, r.y + r.height, 0.0f})};
+}
+
 bool RectTransform::ContainsScreenPoint(core::Vec2 screen) const {
     Sync();
     const Transform& t = transform();

@@ -34,7 +34,7 @@ struct Rect {
 /// world position of an element on a screen canvas is in pixels) moves the anchored position
 /// with it; a new parent keeps the anchored position unless the reparenting kept the world
 /// position; a canvas resize or a parent's layout change keeps every anchored position.
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     /// Before game components, so layouts are applied when they awake; after Canvas.
     static constexpr int ExecutionOrder = -32000;
@@ -62,6 +62,9 @@ public:
     /// Corners in world space (pixels on a screen canvas): bottom-left, top-left, top-right,
     /// bottom-right.
     std::array<core::Vec3, 4> GetWorldCorners() const;
+    /// The bottom-left and top-right of those corners (the same values), for a screen
+    /// rectangle, at half the cost.
+    std::array<core::Vec3, 2> GetWorldMinMaxCorners() const;
     /// Whether a screen point in pixels lies on the rectangle (edges included).
     bool ContainsScreenPoint(core::Vec2 screen) const;
 

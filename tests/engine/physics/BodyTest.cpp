@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "PhysicsFixture.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Physics.h"
 
 namespace {
@@ -280,6 +281,25 @@ TEST_F(PhysicsTest, SameSceneSteppedTwiceGivesTheSamePosesAndEvents) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(firstEvents, secondEvents);
     EXPECT_GT(firstEvents.size(), 10u);
+}
+
+// Every round loads its scene again: once a scene has run, running it again must not take
+// Bullet anything new from the system (a world rebuilt per load once made its multi-megabyte
+// manifold and pair pools afresh each time).
+TEST_F(PhysicsTest, ASceneLoadedAgainTakesBulletNothingNewFromTheSystem) {
+    auto run = [this] {
+        Load();
+        Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+        for (int i = 0; i < 6; ++i) DynamicBox(std::string("B") += std::to_string(i), {0.3f * i, 1.0f + 1.1f * i, 0}, true);
+        Step(60);
+        EXPECT_GT(world.touchingPairCount(), 0);
+    };
+    run();
+    run();
+    const auto before = engine::physics_detail::BulletMemory::stats().fromSystem;
+    run();
+    run();
+    EXPECT_EQ(engine::physics_detail::BulletMemory::stats().fromSystem, before);
 }
 
 }  // namespace

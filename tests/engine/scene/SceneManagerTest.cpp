@@ -1,11 +1,16 @@
 // Loading scenes of the build list, synchronously and asynchronously.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+
 #include "SceneTestSupport.h"
 #include "engine/Instance.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "support/FrameDriver.h"
 #include "support/LogCapture.h"
@@ -122,6 +127,67 @@ TEST_F(Loading, ALaterRequestReplacesAPendingOne) {
     driver.Frames(3);
     EXPECT_TRUE(second->isDone());
     EXPECT_EQ(driver.runtime.scene().name(), "B");
+}
+
+// A parse nobody waits for any more (a replaced load, a game shutting down) stops early.
+TEST_F(Loading, ACancelledParseStopsAndSaysSo) {
+    const auto file = assets.root() / "scenes/A.json";
+    std::atomic<bool> cancel{true};
+    const auto cancelled = engine::PreparedScene::Parse(file, assets.root(), &cancel);
+    EXPECT_FALSE(cancelled->ok());
+    ASSERT_EQ(cancelled->problems().size(), 1u);
+    EXPECT_NE(cancelled->problems()[0].ToString().find("the load was cancelled"), std::string::npos);
+    cancel = false;
+    EXPECT_TRUE(engine::PreparedScene::Parse(file, assets.root(), &cancel)->ok());
+}
+
+// The next round of the same level builds its scene from the last load when none of the
+// files that load read changed (time and size); an edit to the scene or to a template it
+// places is read again. New objects either way.
+TEST_F(Loading, ASceneLoadedAgainIsBuiltFromItsLastLoadUntilOneOfItsFilesChanges) {
+    namespace fs = std::filesystem;
+    auto writeScene = [&](const char* name) {
+        return assets.Write("scenes/A.json", std::string(R"({"name": "A", "objects": [
+            {"name": "Marker", "components": [{"type": "Sentinel", "_Name": ")") +
+                                                 name + R"("}]}, {"template": "templates/Mark.json"}]})");
+    };
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const std::string& line : Sentinel::log) {
+            if (line.ends_with(".Awake")) out.push_back(line.substr(0, line.size() - 6));
+        }
+        Sentinel::log.clear();
+        return out;
+    };
+    for (const bool reuse : {true, false}) {
+        SCOPED_TRACE(reuse);
+        assets.Write("templates/Mark.json", R"({"name": "Mark", "components": [{"type": "Sentinel", "_Name": "T"}]})");
+        const fs::path scene = writeScene("A");
+        engine::SceneManager scenes(driver.runtime, assets.root(),
+                                    {.loadFrames = 1, .parseOnWorkerThread = false, .reuseUnchangedScene = reuse});
+        scenes.LoadScene(0);
+        EXPECT_EQ(names(), (std::vector<std::string>{"A", "T"}));
+
+        // Same size, same time: only a reload that reads the files again sees it.
+        const auto time = fs::last_write_time(scene);
+        writeScene("B");
+        fs::last_write_time(scene, time);
+        auto op = scenes.LoadSceneAsync(0);
+        driver.Frames(2);
+        ASSERT_TRUE(op->isDone());
+        EXPECT_EQ(names(), (std::vector<std::string>{reuse ? "A" : "B", "T"}));
+        if (!reuse) continue;
+
+        fs::last_write_time(scene, time + std::chrono::seconds(2));
+        op = scenes.LoadSceneAsync(0);
+        driver.Frames(2);
+        EXPECT_EQ(names(), (std::vector<std::string>{"B", "T"}));
+
+        assets.Write("templates/Mark.json", R"({"name": "Mark", "components": [{"type": "Sentinel", "_Name": "T2"}]})");
+        op = scenes.LoadSceneAsync(0);
+        driver.Frames(2);
+        EXPECT_EQ(names(), (std::vector<std::string>{"B", "T2"}));
+    }
 }
 
 }  // namespace
