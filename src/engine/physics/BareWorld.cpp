@@ -191,7 +191,10 @@ BareWorld::Recording::Recording(PhysicsWorld& world) : world_(&world), data_(std
 BareWorld::Recording::~Recording() { Stop(); }
 
 void BareWorld::Recording::Stop() {
-    if (world_ != nullptr && world_->impl().stepObserver == data_.get()) world_->impl().stepObserver = nullptr;
+    // Once the scene went the world has let go of this recording (and may be gone itself).
+    if (world_ != nullptr && !data_->sceneGone && world_->impl().stepObserver == data_.get()) {
+        world_->impl().stepObserver = nullptr;
+    }
     world_ = nullptr;
 }
 

@@ -8,7 +8,6 @@
 namespace engine {
 
 class PhysicsWorld;
-class Rigidbody;
 
 /// A plain Bullet world set up like PhysicsWorld (same broadphase, solver, collision groups and
 /// sleeping) but with none of the component layer: no transforms, no contact diffing, no
@@ -24,7 +23,8 @@ public:
     /// The inputs of every step a PhysicsWorld takes while the recording is attached (from its
     /// construction to Stop, within one scene): which objects are in its simulation, each with
     /// its shape, collision group and mask, flags, mass, inertia, locks, material and sleeping
-    /// thresholds, and its pose, velocities and sleeping state going into Bullet's step.
+    /// thresholds, and its pose, velocities and sleeping state going into Bullet's step. A
+    /// scene unload (or the world's end) detaches it.
     class Recording {
     public:
         explicit Recording(PhysicsWorld& world);

@@ -46,6 +46,9 @@ TEST_F(BareReplay, StepsWhatTheWorldSteppedAndKeepsTheShapesItLetGoOf) {
     Step();
     Load();
     EXPECT_FALSE(cut.replayable());
+    cut.Stop();
+    Step();  // the world steps on without it
+    EXPECT_EQ(cut.stepCount(), 1);
 }
 
 }  // namespace
