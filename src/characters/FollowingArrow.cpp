@@ -112,9 +112,10 @@ core::Vec2 FollowingArrow::KeepClear(core::Vec2 p, std::span<const ScreenRect> p
         const float ey = std::clamp(p.y, margin, std::max(margin, height - margin));
         const core::Vec2 exits[] = {{r.x0 - margin, ey}, {r.x1 + margin, ey}, {ex, r.y0 - margin}, {ex, r.y1 + margin}};
         for (const core::Vec2& e : exits) {
-            if (e.x < margin || e.x > width - margin || e.y < margin || e.y > height - margin || covered(e)) continue;
+            if (e.x < margin || e.x > width - margin || e.y < margin || e.y > height - margin) continue;
             const float d = (e - p).SqrLength();
-            if (bestDistance < 0.0f || d < bestDistance) {
+            // The panel test last: no nearer than the best so far, the exit would not count anyway.
+            if ((bestDistance < 0.0f || d < bestDistance) && !covered(e)) {
                 best = e;
                 bestDistance = d;
             }
