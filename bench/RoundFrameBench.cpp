@@ -96,8 +96,8 @@ int SceneOf(const benchmark::State& state) { return static_cast<int>(state.range
 void BM_RoundFrame(benchmark::State& state) {
     core::Log::SetEnabled(false);
     // A fresh game for every round: a round started again in the same game plays differently
-    // (its clock has run on), and the stretch measured is the same one BM_RoundPhysicsBare
-    // replays.
+    // (some state outlives the scene), and the stretch measured is the same one
+    // BM_RoundPhysicsBare replays.
     auto rig = std::make_unique<RoundRig>(SceneOf(state));
     rig->StartRound();
     std::vector<double> micros;
@@ -153,8 +153,8 @@ void BM_RoundPhysicsBare(benchmark::State& state) {
     }
     recording.Stop();
     const double recordedBullet = engine::PhysicsWorld::Current()->bulletSeconds() - bulletBefore;
-    if (recording.stepCount() == 0) {
-        state.SkipWithError("no step was recorded");
+    if (!recording.replayable()) {
+        state.SkipWithError("no step was recorded, or the scene went meanwhile");
         return;
     }
     std::unique_ptr<engine::BareWorld> bare = engine::BareWorld::Replaying(recording);

@@ -17,10 +17,12 @@
 namespace arena {
 namespace {
 
-// This frame's panel rectangles, shared by the arrows (FollowingArrow::PanelRect).
+// This frame's panel rectangles, shared by the arrows (FollowingArrow::PanelRect). Slot i holds
+// the rectangle of an arrow's i-th panel: every arrow finds the same panels in the same order,
+// so each looks in one slot.
 struct PanelRectCache {
     int frame = -1;
-    std::vector<std::pair<const engine::RectTransform*, FollowingArrow::ScreenRect>> rects;
+    std::vector<std::pair<const engine::RectTransform*, FollowingArrow::ScreenRect>> rects;  // null: unread
 };
 PanelRectCache& Panels() {
     static PanelRectCache cache;
@@ -29,18 +31,17 @@ PanelRectCache& Panels() {
 
 }  // namespace
 
-FollowingArrow::ScreenRect FollowingArrow::PanelRect(const engine::RectTransform& panel) {
+FollowingArrow::ScreenRect FollowingArrow::PanelRect(const engine::RectTransform& panel, std::size_t slot) {
     PanelRectCache& cache = Panels();
     if (cache.frame != engine::Time::frameCount()) {
-        cache.rects.clear();
+        for (auto& entry : cache.rects) entry.first = nullptr;
         cache.frame = engine::Time::frameCount();
     }
-    for (const auto& [of, rect] : cache.rects) {
-        if (of == &panel) return rect;
-    }
+    if (slot < cache.rects.size() && cache.rects[slot].first == &panel) return cache.rects[slot].second;
     const auto corners = panel.GetWorldMinMaxCorners();
     const ScreenRect rect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-    cache.rects.emplace_back(&panel, rect);
+    if (slot >= cache.rects.size()) cache.rects.resize(slot + 1);  // room reserved by FindPanels
+    cache.rects[slot] = {&panel, rect};
     return rect;
 }
 
@@ -153,9 +154,9 @@ void FollowingArrow::Update() {
     core::Vec2 p{o.x + (kx - o.x) * 0.9f, o.y + (ky - o.y) * 0.9f};
     if (!_panels.empty()) {
         _panelRects.clear();
-        for (const engine::RectTransform* r : _panels) {
-            if (!r->gameObject().activeInHierarchy()) continue;
-            _panelRects.push_back(PanelRect(*r));
+        for (std::size_t i = 0; i < _panels.size(); ++i) {
+            if (!_panels[i]->gameObject().activeInHierarchy()) continue;
+            _panelRects.push_back(PanelRect(*_panels[i], i));
         }
         // Half the arrow's diagonal keeps the whole arrow off the panel, whatever its turn.
         float margin = 0.0f;

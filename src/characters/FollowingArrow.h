@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -47,7 +48,8 @@ private:
     /// The panel's screen rectangle this frame, read once for every arrow: panels move only
     /// outside the Update pass in which the arrows run (the board's rows in its routine, the
     /// canvas at its fit before the pass), so each arrow would read the same values.
-    static ScreenRect PanelRect(const engine::RectTransform& panel);
+    /// `slot` is the panel's index in `_panels`.
+    static ScreenRect PanelRect(const engine::RectTransform& panel, std::size_t slot);
 
     engine::Transform* _origin = nullptr;
     engine::Transform* _target = nullptr;

@@ -28,6 +28,23 @@ void Transform::SetRotation(core::Quat q) {
     Touch();
 }
 
+void Transform::SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Vec3& readPosition,
+                                       core::Quat& readRotation) {
+    q = q.Normalized();
+    if (parent_ == nullptr) {
+        localPosition_ = readPosition = p;
+        localRotation_ = readRotation = q;
+        Touch();
+        return;
+    }
+    localPosition_ = parent_->InverseTransformPoint(p);
+    const core::Quat parentRotation = parent_->rotation();
+    localRotation_ = (parentRotation.Inverse() * q).Normalized();
+    Touch();
+    readPosition = parent_->TransformPoint(localPosition_);
+    readRotation = parentRotation * localRotation_;
+}
+
 core::Vec3 Transform::TransformPoint(core::Vec3 local) const {
     core::Vec3 p = localPosition_ + localRotation_ * core::Vec3::Scale(localScale_, local);
     return parent_ ? parent_->TransformPoint(p) : p;

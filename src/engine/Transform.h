@@ -61,6 +61,9 @@ public:
         SetPosition(p);
         SetRotation(q);
     }
+    /// SetPositionAndRotation, and what position() and rotation() then read back, with the
+    /// parents' rotation worked out once (the physics write-back does this for every awake body).
+    void SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Vec3& readPosition, core::Quat& readRotation);
 
     core::Vec3 forward() const { return rotation() * core::Vec3::Forward(); }
     core::Vec3 right() const { return rotation() * core::Vec3::Right(); }

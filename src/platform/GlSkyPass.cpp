@@ -1,7 +1,7 @@
 #include "platform/GlSkyPass.h"
 
+#include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "core/Angles.h"
 #include "platform/GlMath.h"
@@ -9,60 +9,54 @@
 namespace platform::gl {
 namespace {
 
+// Two triangles over the screen at the far plane, the colour worked out per pixel. A software
+// renderer pays for every triangle it bins and rasterises, hidden or not: a 16 x 28 grid with
+// the colours per vertex cost about 2 ms of CPU a frame on llvmpipe where the ground covered
+// the whole screen, two triangles next to nothing. The view direction is linear across the
+// screen, so it interpolates exactly.
 const char* kSkyVertex = R"(#version 330 core
 layout(location = 0) in vec2 aNdc;
 uniform mat3 uCameraRot;
 uniform vec2 uTanHalf;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-uniform float uRotation;
-out vec2 vNdc;
-out vec3 vColor;
+out vec3 vDir;
 void main() {
-    vNdc = aNdc;
     gl_Position = vec4(aNdc, 1.0, 1.0);
-    vec3 dir = normalize(uCameraRot * vec3(aNdc * uTanHalf, 1.0));
-    float e = clamp(dir.y, -1.0, 1.0);
-    // Azimuth in the sky's own frame: the sky turns by _Rotation about the vertical.
-    float az = atan(dir.x, dir.z) - uRotation;
-    vec3 col = e >= 0.0 ? mix(uHorizon, uTop, pow(e, 0.55)) : mix(uHorizon, uBottom, pow(-e, 0.4));
-    // A loose band of clouds above the horizon and the sun's glow, both turning with the sky.
-    float band = smoothstep(0.02, 0.14, e) * (1.0 - smoothstep(0.22, 0.55, e));
-    float n = 0.5 + 0.24 * sin(az * 3.0 + 1.3) + 0.18 * sin(az * 7.0 + 0.4 + 2.0 * sin(az * 2.0));
-    col = mix(col, vec3(1.0), band * smoothstep(0.55, 0.8, n) * 0.6);
-    vec3 sun = normalize(vec3(sin(0.9), 0.32, cos(0.9)));
-    float s = max(dot(normalize(vec3(sin(az) * sqrt(1.0 - e * e), e, cos(az) * sqrt(1.0 - e * e))), sun), 0.0);
-    col += vec3(1.0, 0.92, 0.75) * pow(s, 12.0) * 0.25;
-    vColor = col;
+    vDir = uCameraRot * vec3(aNdc * uTanHalf, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-in vec3 vColor;
-uniform mat3 uCameraRot;
-uniform vec2 uTanHalf;
+in vec3 vDir;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
 uniform vec3 uTint;
 uniform float uRotation;
+uniform vec3 uSun;  // the sun's direction, turned with the sky
 uniform float uHasTexture;
 uniform sampler2D uTex;
 out vec4 fragColor;
 const float PI = 3.14159265;
 void main() {
-    vec3 col = vColor;
+    vec3 dir = normalize(vDir);
+    float e = clamp(dir.y, -1.0, 1.0);
+    // Azimuth in the sky's own frame: the sky turns by _Rotation about the vertical.
+    float az = atan(dir.x, dir.z) - uRotation;
+    vec3 col;
     if (uHasTexture > 0.5) {
-        vec3 dir = normalize(uCameraRot * vec3(vNdc * uTanHalf, 1.0));
-        float az = atan(dir.x, dir.z) - uRotation;
-        vec2 uv = vec2(fract(az / (2.0 * PI) + 0.5), asin(clamp(dir.y, -1.0, 1.0)) / PI + 0.5);
-        col = texture(uTex, uv).rgb;
+        col = texture(uTex, vec2(fract(az / (2.0 * PI) + 0.5), asin(e) / PI + 0.5)).rgb;
+    } else {
+        col = e >= 0.0 ? mix(uHorizon, uTop, pow(e, 0.55)) : mix(uHorizon, uBottom, pow(-e, 0.4));
+        // A loose band of clouds above the horizon and the sun's glow, both turning with the sky.
+        float band = smoothstep(0.02, 0.14, e) * (1.0 - smoothstep(0.22, 0.55, e));
+        float n = 0.5 + 0.24 * sin(az * 3.0 + 1.3) + 0.18 * sin(az * 7.0 + 0.4 + 2.0 * sin(az * 2.0));
+        col = mix(col, vec3(1.0), band * smoothstep(0.55, 0.8, n) * 0.6);
+        float s = max(dot(dir, uSun), 0.0);
+        col += vec3(1.0, 0.92, 0.75) * pow(s, 12.0) * 0.25;
     }
     fragColor = vec4(col * uTint, 1.0);
 }
 )";
-
-constexpr int kSkyColumns = 16;
-constexpr int kSkyRows = 28;
 
 }  // namespace
 
@@ -76,48 +70,30 @@ GlSkyPass::GlSkyPass() {
     bottom_ = p.Uniform("uBottom");
     tint_ = p.Uniform("uTint");
     rotation_ = p.Uniform("uRotation");
+    sun_ = p.Uniform("uSun");
     hasTexture_ = p.Uniform("uHasTexture");
     glUseProgram(p.id());
     glUniform1i(p.Uniform("uTex"), 0);
-
-    std::vector<float> grid;
-    std::vector<std::uint32_t> indices;
-    for (int r = 0; r <= kSkyRows; ++r) {
-        for (int c = 0; c <= kSkyColumns; ++c) {
-            grid.push_back(-1.0f + 2.0f * static_cast<float>(c) / kSkyColumns);
-            grid.push_back(-1.0f + 2.0f * static_cast<float>(r) / kSkyRows);
-        }
-    }
-    for (std::uint32_t r = 0; r < kSkyRows; ++r) {
-        for (std::uint32_t c = 0; c < kSkyColumns; ++c) {
-            const std::uint32_t i = r * (kSkyColumns + 1) + c, up = i + kSkyColumns + 1;
-            indices.insert(indices.end(), {i, i + 1, up + 1, i, up + 1, up});
-        }
-    }
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ebo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindVertexArray(0);
-    indices_ = static_cast<GLsizei>(indices.size());
 
     const std::uint32_t white = 0xffffffffu;
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+
+    const float corners[8] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
 }
 
 GlSkyPass::~GlSkyPass() {
     glDeleteTextures(1, &white_);
-    glDeleteBuffers(1, &ebo_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
 }
@@ -136,12 +112,18 @@ void GlSkyPass::Draw(core::Quat cameraRotation, float tanHalfFov, float aspect, 
     glUniform3f(horizon_, look.horizon.r, look.horizon.g, look.horizon.b);
     glUniform3f(bottom_, look.bottom.r, look.bottom.g, look.bottom.b);
     glUniform3f(tint_, look.tint.r * e, look.tint.g * e, look.tint.b * e);
-    glUniform1f(rotation_, look.rotationDegrees * core::kDegToRad);
+    const float rotation = look.rotationDegrees * core::kDegToRad;
+    glUniform1f(rotation_, rotation);
+    // The sun at azimuth 0.9 rad in the sky's own frame, a little above the horizon, turned
+    // with the sky into the world's.
+    const core::Vec3 sun = core::Vec3{std::sin(0.9f), 0.32f, std::cos(0.9f)}.Normalized();
+    const float c = std::cos(rotation), sn = std::sin(rotation);
+    glUniform3f(sun_, c * sun.x + sn * sun.z, sun.y, c * sun.z - sn * sun.x);
     glUniform1f(hasTexture_, look.texture != 0 ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, look.texture != 0 ? look.texture : white_);
     glBindVertexArray(vao_);
-    glDrawElements(GL_TRIANGLES, indices_, GL_UNSIGNED_INT, nullptr);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     glDepthMask(GL_TRUE);
 }
 

@@ -23,10 +23,9 @@ struct SkyLook {
     GLuint texture = 0;            ///< an equirectangular picture replacing the gradient; 0 none
 };
 
-/// A grid over the screen at the far plane, drawn after the opaque meshes with the depth test
-/// on, so only the pixels they left uncovered are shaded. The gradient, a loose band of clouds
-/// and the sun's glow (both turning with the rotation, so it shows) are worked out per grid
-/// vertex, as they vary slowly; a texture is read per fragment.
+/// The screen at the far plane, drawn after the opaque meshes with the depth test on, so only
+/// the pixels they left uncovered are shaded: the gradient, a loose band of clouds and the
+/// sun's glow (both turning with the rotation, so it shows), or an equirectangular texture.
 class GlSkyPass {
 public:
     GlSkyPass();
@@ -41,9 +40,8 @@ public:
 private:
     std::unique_ptr<GlProgram> program_;
     GLint cameraRot_ = -1, tanHalf_ = -1, top_ = -1, horizon_ = -1, bottom_ = -1, tint_ = -1, rotation_ = -1,
-          hasTexture_ = -1;
-    GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
-    GLsizei indices_ = 0;
+          sun_ = -1, hasTexture_ = -1;
+    GLuint vao_ = 0, vbo_ = 0;
     GLuint white_ = 0;
 };
 

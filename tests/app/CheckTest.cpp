@@ -80,6 +80,13 @@ std::string Nested(int levels) {
     return json;
 }
 
+// `inner` inside `levels` objects, one within the other.
+std::string NestedAround(int levels, const std::string& inner) {
+    std::string json = inner;
+    for (int i = 0; i < levels; ++i) json = R"({"name": "X", "children": [)" + json + "]}";
+    return json;
+}
+
 std::string Bots(int count) {
     std::string bots;
     for (int i = 0; i < count; ++i) bots += std::string(i ? ", " : "") + R"({"name": "Bot"})";
@@ -133,6 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "scenes/S.json: /objects/0/components/0/_PoolSize: a pool makes at most 1000 copies, not 100000"},
         BadFiles{"ObjectsNestedTooDeep",
                  {{"scenes/S.json", R"({"objects": [)" + Nested(64) + "]}"}},
+                 "objects nest deeper than 64 levels"},
+        // Placed once where it fits and once where it does not: the second is refused too.
+        BadFiles{"TemplateNestedTooDeepWherePlacedDeep",
+                 {{"scenes/S.json", R"({"objects": [{"template": "templates/Deep.json"}, )" +
+                                        NestedAround(30, R"({"template": "templates/Deep.json"})") + "]}"},
+                  {"templates/Deep.json", Nested(40)}},
+                 "objects nest deeper than 64 levels"},
+        BadFiles{"TemplateAroundADeepOneNestedTooDeep",
+                 {{"scenes/S.json", R"({"objects": [{"template": "templates/Inner.json"},
+                                        {"template": "templates/Outer.json"}, )" +
+                                        NestedAround(35, R"({"template": "templates/Outer.json"})") + "]}"},
+                  {"templates/Inner.json", Nested(30)},
+                  {"templates/Outer.json", R"({"name": "O", "children": [{"template": "templates/Inner.json"}]})"}},
                  "objects nest deeper than 64 levels"},
         BadFiles{
             "ValuesNestedTooDeep",

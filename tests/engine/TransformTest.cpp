@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -36,6 +37,37 @@ TEST_F(TransformTest, WorldPoseComposesParentScaleRotationAndPosition) {
     child.transform().SetPosition({0, 0, 0});
     ExpectNear(child.transform().localPosition(), {0, 0, -5});
     ExpectNear(child.transform().forward(), {1, 0, 0});
+}
+
+// The physics write-back sets a pose and keeps what it reads back: the result must be the
+// bits the two setters and two getters give, under a root and under a turned, scaled parent.
+TEST_F(TransformTest, SetPoseReadingBackGivesTheSameBitsAsTheSettersAndGetters) {
+    engine::GameObject& top = scene().CreateObject("Top");
+    top.transform().SetLocalPosition({3.3f, -1.7f, 0.25f});
+    top.transform().SetLocalRotation(Quat::Euler(10, 37, -5));
+    top.transform().SetLocalScale({1.5f, 0.75f, 2});
+    engine::GameObject& middle = scene().CreateObject("Middle", &top);
+    middle.transform().SetLocalRotation(Quat::Euler(0, -71, 12));
+    const Vec3 p{0.123f, 4.56f, -7.89f};
+    const Quat q{0.31f, -0.52f, 0.2f, 0.7801f};  // not quite unit, as Bullet's may be
+    for (engine::GameObject* parent : {static_cast<engine::GameObject*>(nullptr), &top, &middle}) {
+        SCOPED_TRACE(parent == nullptr ? "root" : parent->name());
+        engine::Transform& a = scene().CreateObject("A", parent).transform();
+        engine::Transform& b = scene().CreateObject("B", parent).transform();
+        a.SetPosition(p);
+        a.SetRotation(q);
+        Vec3 readP;
+        Quat readQ;
+        b.SetPositionAndRotation(p, q, readP, readQ);
+        const Vec3 lpa = a.localPosition(), lpb = b.localPosition();
+        EXPECT_EQ(std::memcmp(&lpa, &lpb, sizeof(Vec3)), 0);
+        const Quat la = a.localRotation(), lb = b.localRotation();
+        EXPECT_EQ(std::memcmp(&la, &lb, sizeof(Quat)), 0);
+        const Vec3 pa = a.position();
+        const Quat qa = a.rotation();
+        EXPECT_EQ(std::memcmp(&pa, &readP, sizeof(Vec3)), 0);
+        EXPECT_EQ(std::memcmp(&qa, &readQ, sizeof(Quat)), 0);
+    }
 }
 
 TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPoseAsAsked) {

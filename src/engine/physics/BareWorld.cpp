@@ -124,6 +124,11 @@ struct BareWorld::Recording::Data final : physics_detail::StepObserver {
     std::vector<std::size_t> stepStarts;                        // entries of step i: [stepStarts[i], stepStarts[i + 1])
     std::unordered_map<const btCollisionObject*, int> objects;  // recorded object -> copy index
     std::vector<int> lastSetup;                                 // per copy
+    std::vector<std::unique_ptr<btCollisionShape>> kept;        // let go of by the world meanwhile
+    bool sceneGone = false;
+
+    void Keep(std::unique_ptr<btCollisionShape> shape) override { kept.push_back(std::move(shape)); }
+    void SceneGone() override { sceneGone = true; }
 
     int ObjectIndex(const btCollisionObject* o) {
         const auto [it, added] = objects.try_emplace(o, static_cast<int>(objects.size()));
@@ -186,11 +191,16 @@ BareWorld::Recording::Recording(PhysicsWorld& world) : world_(&world), data_(std
 BareWorld::Recording::~Recording() { Stop(); }
 
 void BareWorld::Recording::Stop() {
-    if (world_ != nullptr && world_->impl().stepObserver == data_.get()) world_->impl().stepObserver = nullptr;
+    // Once the scene went the world has let go of this recording (and may be gone itself).
+    if (world_ != nullptr && !data_->sceneGone && world_->impl().stepObserver == data_.get()) {
+        world_->impl().stepObserver = nullptr;
+    }
     world_ = nullptr;
 }
 
 int BareWorld::Recording::stepCount() const { return static_cast<int>(data_->stepStarts.size()); }
+
+bool BareWorld::Recording::replayable() const { return !data_->sceneGone && !data_->stepStarts.empty(); }
 
 // ---- replaying ----
 

@@ -8,7 +8,6 @@
 namespace engine {
 
 class PhysicsWorld;
-class Rigidbody;
 
 /// A plain Bullet world set up like PhysicsWorld (same broadphase, solver, collision groups and
 /// sleeping) but with none of the component layer: no transforms, no contact diffing, no
@@ -24,7 +23,8 @@ public:
     /// The inputs of every step a PhysicsWorld takes while the recording is attached (from its
     /// construction to Stop, within one scene): which objects are in its simulation, each with
     /// its shape, collision group and mask, flags, mass, inertia, locks, material and sleeping
-    /// thresholds, and its pose, velocities and sleeping state going into Bullet's step.
+    /// thresholds, and its pose, velocities and sleeping state going into Bullet's step. A
+    /// scene unload (or the world's end) detaches it.
     class Recording {
     public:
         explicit Recording(PhysicsWorld& world);
@@ -33,6 +33,9 @@ public:
         Recording& operator=(const Recording&) = delete;
         void Stop();
         int stepCount() const;
+        /// False when nothing was recorded, or when the scene went while recording (its shapes
+        /// with it).
+        bool replayable() const;
 
         struct Data;
 
@@ -45,7 +48,7 @@ public:
     /// A world that replays `recording` step by step: Bullet's own work for those steps, with
     /// none of the layer that produced their inputs. It shares the recorded shapes, so the
     /// recorded world must outlive it with its shapes unchanged (not stepped again), and the
-    /// recording must outlive it too.
+    /// recording must outlive it too; it must be replayable.
     static std::unique_ptr<BareWorld> Replaying(const Recording& recording);
     /// Recorded step `index` (0 to stepCount - 1): objects join and leave as they did then, take
     /// the inputs they had, and the world steps once by `dt`. Returns the touching points, as Step.

@@ -154,9 +154,13 @@ struct BodyRecord {
 };
 
 /// Sees Bullet's world going into each of its steps (BareWorld's recordings, for measurements).
+/// It keeps the shapes the world lets go of meanwhile, since its record of earlier steps
+/// points at them, and hears when the scene goes (and with it every other shape).
 class StepObserver {
 public:
     virtual void BeforeBulletStep(const btDiscreteDynamicsWorld& world) = 0;
+    virtual void Keep(std::unique_ptr<btCollisionShape> shape) = 0;
+    virtual void SceneGone() = 0;
 
 protected:
     ~StepObserver() = default;
@@ -251,6 +255,8 @@ private:
     void RemoveObjectFromWorld(ColliderRecord& r);
     void WakeStatic(ColliderRecord& r);
     void DestroyBody(BodyRecord& b);
+    /// Frees the shapes replaced or left behind (or hands them to the step observer).
+    void FreeRetiredShapes();
 
     Pose WorldPose(const ColliderRecord& r) const;
     Pose PoseInBody(const ColliderRecord& r, const BodyRecord& b) const;

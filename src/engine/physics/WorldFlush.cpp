@@ -29,6 +29,15 @@ void WorldImpl::Flush() {
     for (auto& b : bodies_) {
         if (b->compoundDirty && b->wantsWorld) RebuildBody(*b);
     }
+    FreeRetiredShapes();
+}
+
+void WorldImpl::FreeRetiredShapes() {
+    if (stepObserver != nullptr) {
+        for (auto& shape : retired_) {
+            if (shape) stepObserver->Keep(std::move(shape));
+        }
+    }
     retired_.clear();
 }
 

@@ -45,7 +45,7 @@ void WorldImpl::ColliderDestroyed(Collider& c) {
     retired_.push_back(std::move(r->shape));
     const auto it = std::find_if(colliders_.begin(), colliders_.end(), [r](const auto& p) { return p.get() == r; });
     if (it != colliders_.end()) colliders_.erase(it);
-    retired_.clear();
+    FreeRetiredShapes();
 }
 
 void WorldImpl::BodyEnabled(Rigidbody& rb) {
@@ -71,6 +71,10 @@ void WorldImpl::BodyDestroyed(Rigidbody& rb) {
     ProcessBody(*b);  // leaves the world; its colliders are queued to become static
     EraseValue(pendingBodies_, b);
     rb.record_ = nullptr;
+    if (stepObserver != nullptr) {
+        stepObserver->Keep(std::move(b->compound));
+        stepObserver->Keep(std::move(b->placeholder));
+    }
     const auto it = std::find_if(bodies_.begin(), bodies_.end(), [b](const auto& p) { return p.get() == b; });
     if (it != bodies_.end()) bodies_.erase(it);
 }
@@ -102,6 +106,9 @@ void WorldImpl::ApplyLocks(BodyRecord& b) const {
                             free(RigidbodyConstraints::FreezeRotationZ));
     b.body->setLinearFactor(linear);
     b.body->setAngularFactor(angular);
+    // A body that cannot turn has no gyroscopic term to compute.
+    const int flags = b.body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    b.body->setFlags(angular.isZero() ? flags : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     b.body->setLinearVelocity(b.body->getLinearVelocity() * linear);
     b.body->setAngularVelocity(b.body->getAngularVelocity() * angular);
 }

@@ -199,6 +199,7 @@ BodyRecord* WorldImpl::BodyOf(const btCollisionObject* object) {
 }
 
 void WorldImpl::Clear() {
+    if (stepObserver != nullptr) stepObserver->SceneGone();
     stepObserver = nullptr;
     ClearRecords();
     MakeBulletWorld();

@@ -195,12 +195,9 @@ void WorldImpl::WriteBack() {
         // Bodies an island woke during the step moved too.
         if (!b.awakeForStep && !b.body->isActive()) continue;
         const btTransform bt = b.ObjectTransform();
-        Transform& t = b.rigidbody->transform();
-        t.SetPosition(ToVec(bt.getOrigin()));
-        t.SetRotation(ToQuat(bt.getRotation()));
         // Keep what the transform reads back, so an untouched transform compares equal next step.
-        b.pose.position = t.position();
-        b.pose.rotation = t.rotation();
+        b.rigidbody->transform().SetPositionAndRotation(ToVec(bt.getOrigin()), ToQuat(bt.getRotation()),
+                                                        b.pose.position, b.pose.rotation);
         // The pose matches the transforms again (the scale is untouched by the step).
         if (b.syncedAt != kUnsynced) b.syncedAt = Transform::Now();
     }

@@ -207,6 +207,7 @@ std::unique_ptr<ObjectNode> Expander::Node(const json& j, const Place& place, co
         return nullptr;
     }
     ++depth_;
+    deepest_ = std::max(deepest_, depth_);
     struct Leave {
         int& depth;
         ~Leave() { --depth; }
@@ -238,9 +239,7 @@ std::unique_ptr<ObjectNode> Expander::Placement(const json& j, const Place& plac
         ctx_.Report(at, "template '" + file->display + "' places itself: " + chain + file->display);
         return nullptr;
     }
-    placing_.push_back(file->display);
-    auto root = Node(file->doc, Place{file, ""}, nullptr, parent, true);
-    placing_.pop_back();
+    auto root = ExpandTemplate(*file, parent);
     if (!root) return nullptr;
     // A template file that is itself a placed template (a variant) writes paths from its root.
     if (templateRoot) scope = root.get();
@@ -269,6 +268,93 @@ std::unique_ptr<ObjectNode> Expander::Placement(const json& j, const Place& plac
             }
         }
     }
+    return root;
+}
+
+namespace {
+
+// A copy of `from` (built nodes and fragment meshes excepted: the copy has none) under `parent`;
+// each copied node is listed with its original.
+std::unique_ptr<ObjectNode> CopyTree(const ObjectNode& from, ObjectNode* parent,
+                                     std::vector<std::pair<const ObjectNode*, ObjectNode*>>& copies) {
+    auto node = std::make_unique<ObjectNode>();
+    node->name = from.name;
+    node->tag = from.tag;
+    node->layer = from.layer;
+    node->active = from.active;
+    node->position = from.position;
+    node->rotation = from.rotation;
+    node->scale = from.scale;
+    node->components = from.components;
+    node->parent = parent;
+    node->place = from.place;
+    copies.emplace_back(&from, node.get());
+    node->children.reserve(from.children.size());
+    for (const auto& child : from.children) node->children.push_back(CopyTree(*child, node.get(), copies));
+    return node;
+}
+
+// The copy's values start their paths at the copies of the nodes the original's started at.
+std::unique_ptr<ObjectNode> Copy(const ObjectNode& from, ObjectNode* parent) {
+    std::vector<std::pair<const ObjectNode*, ObjectNode*>> copies;
+    auto root = CopyTree(from, parent, copies);
+    for (const auto& [original, copy] : copies) {
+        for (ComponentEntry& c : copy->components) {
+            for (FieldValue& f : c.fields) {
+                if (f.scope == nullptr) continue;
+                const auto it =
+                    std::find_if(copies.begin(), copies.end(), [&](const auto& p) { return p.first == f.scope; });
+                if (it != copies.end()) f.scope = it->second;
+            }
+        }
+    }
+    return root;
+}
+
+bool HasFragments(const ObjectNode& node) {
+    if (node.fragmentMesh) return true;
+    for (const auto& child : node.children) {
+        if (HasFragments(*child)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<ObjectNode> Expander::ExpandTemplate(const SourceFile& file, ObjectNode* parent) {
+    if (const auto it = expanded_.find(&file); it != expanded_.end()) {
+        // Expanding it here again gives the same nodes, unless it would now run into the
+        // depth limit or into a template being placed around it: then it is expanded again,
+        // to report that.
+        const Expanded& e = it->second;
+        bool cycle = false;
+        for (const std::string& p : e.placed) {
+            cycle = cycle || std::find(placing_.begin(), placing_.end(), p) != placing_.end();
+        }
+        if (!cycle && depth_ + e.depth <= kMaxObjectDepth) {
+            placedLog_.insert(placedLog_.end(), e.placed.begin(), e.placed.end());
+            deepest_ = std::max(deepest_, depth_ + e.depth);
+            return Copy(*e.root, parent);
+        }
+    }
+    const std::size_t problems = ctx_.problems().size();
+    const int startDepth = depth_, deepestBefore = deepest_;
+    const std::size_t logBefore = placedLog_.size();
+    deepest_ = depth_;
+    placing_.push_back(file.display);
+    auto root = Node(file.doc, Place{&file, ""}, nullptr, parent, true);
+    placing_.pop_back();
+    const int depth = deepest_ - startDepth;
+    deepest_ = std::max(deepest_, deepestBefore);
+    if (root && ctx_.problems().size() == problems && !HasFragments(*root) && !expanded_.contains(&file)) {
+        Expanded e;
+        e.depth = depth;
+        e.placed.assign(placedLog_.begin() + static_cast<std::ptrdiff_t>(logBefore), placedLog_.end());
+        e.placed.push_back(file.display);
+        e.root = Copy(*root, nullptr);
+        expanded_.emplace(&file, std::move(e));
+    }
+    placedLog_.push_back(file.display);
     return root;
 }
 

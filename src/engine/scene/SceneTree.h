@@ -4,6 +4,7 @@
 // nodes (templates placed, overrides applied, fragments generated), before any object exists.
 // Reading this tree touches no engine state, so it may run on a worker thread.
 
+#include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -105,9 +106,21 @@ private:
     bool CheckKeys(const nlohmann::json& j, const Place& place, std::initializer_list<std::string_view> keys,
                    std::string_view what);
 
+    /// A template file expanded once without a problem, kept to copy for its next placements
+    /// (a file placed 174 times is read once): the copy is what expanding it again would give.
+    struct Expanded {
+        std::unique_ptr<ObjectNode> root;
+        int depth = 0;                    // levels of reading it takes, for the depth limit
+        std::vector<std::string> placed;  // template files within it, for the cycle check
+    };
+    std::unique_ptr<ObjectNode> ExpandTemplate(const SourceFile& file, ObjectNode* parent);
+
     LoadContext& ctx_;
-    std::vector<std::string> placing_;  // template files being expanded, outermost first
-    int depth_ = 0;                     // objects being read, one inside the other
+    std::vector<std::string> placing_;    // template files being expanded, outermost first
+    int depth_ = 0;                       // objects being read, one inside the other
+    int deepest_ = 0;                     // the largest depth_ reached so far
+    std::vector<std::string> placedLog_;  // every template file placed so far, in order
+    std::map<const SourceFile*, Expanded> expanded_;
 };
 
 }  // namespace engine::detail

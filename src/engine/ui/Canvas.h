@@ -24,7 +24,7 @@ class RectTransform;
 /// Canvases draw in ascending `sortingOrder` (ties: the later enabled on top); within one,
 /// elements draw in hierarchy order, so a later sibling covers an earlier one. A canvas below
 /// another canvas is part of that one.
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     /// Before RectTransform, so the canvas size is known when the layouts below it apply.
     static constexpr int ExecutionOrder = -32001;

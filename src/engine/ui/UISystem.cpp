@@ -1,8 +1,8 @@
 #include "engine/ui/UISystem.h"
 
 #include <exception>
-#include <vector>
 
+#include "engine/EnabledList.h"
 #include "engine/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
@@ -13,10 +13,10 @@
 namespace engine {
 
 void UISystem::FitCanvases() {
-    static std::vector<Canvas*> canvases;  // reused across frames
-    Canvas::GetCanvasesInDrawOrder(canvases);
-    for (Canvas* c : canvases) {
-        if (!c->fitsScreen()) c->Refresh();
+    // Root canvases cover disjoint trees, so the fitting order does not matter, and a canvas
+    // fitted to this screen needs no walk up its parents (nearly every canvas, every frame).
+    for (Canvas* c : EnabledComponents::Current().canvases.items()) {
+        if (!c->fitsScreen()) c->Refresh();  // a canvas below another one stays unfitted
     }
 }
 
