@@ -17,7 +17,7 @@
 namespace arena {
 namespace {
 
-// This frame's panel rectangles, shared by the arrows (FollowingArrow::PanelRect). Slot i holds
+// This frame's panel rectangles, shared by the arrows (FollowingArrow::ShownPanelRects). Slot i holds
 // the rectangle of an arrow's i-th panel: every arrow finds the same panels in the same order,
 // so each looks in one slot.
 struct PanelRectCache {
@@ -31,18 +31,25 @@ PanelRectCache& Panels() {
 
 }  // namespace
 
-FollowingArrow::ScreenRect FollowingArrow::PanelRect(const engine::RectTransform& panel, std::size_t slot) {
+void FollowingArrow::ShownPanelRects(const std::vector<engine::RectTransform*>& panels, std::vector<ScreenRect>& out) {
     PanelRectCache& cache = Panels();
     if (cache.frame != engine::Time::frameCount()) {
         for (auto& entry : cache.rects) entry.first = nullptr;
         cache.frame = engine::Time::frameCount();
     }
-    if (slot < cache.rects.size() && cache.rects[slot].first == &panel) return cache.rects[slot].second;
-    const auto corners = panel.GetWorldMinMaxCorners();
-    const ScreenRect rect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-    if (slot >= cache.rects.size()) cache.rects.resize(slot + 1);  // room reserved by FindPanels
-    cache.rects[slot] = {&panel, rect};
-    return rect;
+    if (cache.rects.size() < panels.size()) cache.rects.resize(panels.size());  // room reserved by FindPanels
+    out.clear();
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const engine::RectTransform& panel = *panels[i];
+        if (!panel.gameObject().activeInHierarchy()) continue;
+        auto& [of, rect] = cache.rects[i];
+        if (of != &panel) {
+            const auto corners = panel.GetWorldMinMaxCorners();
+            of = &panel;
+            rect = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        }
+        out.push_back(rect);
+    }
 }
 
 void FollowingArrow::Prepare() {
@@ -153,11 +160,7 @@ void FollowingArrow::Update() {
     _arrowGO->transform().SetRotation(core::Quat::Euler(0.0f, 0.0f, angle));
     core::Vec2 p{o.x + (kx - o.x) * 0.9f, o.y + (ky - o.y) * 0.9f};
     if (!_panels.empty()) {
-        _panelRects.clear();
-        for (std::size_t i = 0; i < _panels.size(); ++i) {
-            if (!_panels[i]->gameObject().activeInHierarchy()) continue;
-            _panelRects.push_back(PanelRect(*_panels[i], i));
-        }
+        ShownPanelRects(_panels, _panelRects);
         // Half the arrow's diagonal keeps the whole arrow off the panel, whatever its turn.
         float margin = 0.0f;
         if (_arrowRect != nullptr) {

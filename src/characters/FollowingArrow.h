@@ -45,11 +45,11 @@ public:
 private:
     void CreateArrow();
     void FindPanels();
-    /// The panel's screen rectangle this frame, read once for every arrow: panels move only
-    /// outside the Update pass in which the arrows run (the board's rows in its routine, the
-    /// canvas at its fit before the pass), so each arrow would read the same values.
-    /// `slot` is the panel's index in `_panels`.
-    static ScreenRect PanelRect(const engine::RectTransform& panel, std::size_t slot);
+    /// The screen rectangles of the shown ones of `panels` this frame, each read once for
+    /// every arrow: panels move only outside the Update pass in which the arrows run (the
+    /// board's rows in its routine, the canvas at its fit before the pass), so each arrow
+    /// would read the same values.
+    static void ShownPanelRects(const std::vector<engine::RectTransform*>& panels, std::vector<ScreenRect>& out);
 
     engine::Transform* _origin = nullptr;
     engine::Transform* _target = nullptr;

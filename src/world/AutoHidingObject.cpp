@@ -37,12 +37,14 @@ void AutoHidingObject::Awake() {
         m.shader.reserve(std::max(m_initShaders.back().size(), m_fadeShader.size()));
     }
     m_hidden = false;
+    m_shown = false;
     if (m_renderers.empty())
         core::Log::Error(gameObject().Path() + " (AutoHidingObject): has no mesh renderer to fade");
 }
 
 void AutoHidingObject::Hide() {
     m_hidden = true;
+    m_shown = false;
     // A shader that ignores the alpha would leave the object solid: say so once and fade anyway.
     if (!FadesWithColorAlpha(m_fadeShader) && !fadeShaderReported_) {
         fadeShaderReported_ = true;
@@ -60,6 +62,9 @@ void AutoHidingObject::Hide() {
 
 void AutoHidingObject::Show() {
     m_hidden = false;
+    // The manager shows every occluder off the line of sight each frame: once is enough.
+    if (m_shown) return;
+    m_shown = true;
     for (std::size_t i = 0; i < m_renderers.size(); ++i) {
         engine::Material& m = m_renderers[i]->material();
         m.shader = m_initShaders[i];

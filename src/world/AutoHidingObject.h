@@ -42,6 +42,7 @@ public:
 private:
     std::vector<engine::MeshRenderer*> m_renderers;
     bool m_hidden = false;
+    bool m_shown = false;  // Show's shaders and alpha are in place (until the next Hide)
     std::vector<std::string> m_initShaders;
     bool fadeShaderReported_ = false;
 };

@@ -22,8 +22,8 @@ void RotateToCamera::LateUpdate() {
     if (!engine::Screen::drawn()) return;
     const core::Quat q = cameraTransform_->rotation();
     const core::Vec3 p = m_anchorTransform->position() - q * core::Vec3{0.0f, 0.0f, m_anchorDist};
-    transform_->SetPosition(p);
-    transform_->LookAt(p + q * core::Vec3::Forward(), q * core::Vec3::Up());
+    // Facing the camera square on is taking the camera's own turn (no look-at to work out).
+    transform_->SetPositionAndRotation(p, q);
 }
 
 void RotateToCamera::Validate(engine::ValidationContext& check) const {

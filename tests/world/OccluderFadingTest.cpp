@@ -62,6 +62,18 @@ TEST_F(Occluders, AnOccluderOnTheRayFadesOnItsOwnCopyAndComesBackOpaqueInTheFram
     EXPECT_FALSE(WallFader().IsHidden());
     EXPECT_EQ(MaterialOf(*wall).shader, "Standard");
     EXPECT_FLOAT_EQ(MaterialOf(*wall).color.a, 1.0f);  // not the 0.5 it had before
+
+    // Shown already: later frames off the ray change nothing (an alpha set meanwhile stays),
+    // and the next time on the ray fades it and brings it back again.
+    wall->GetComponent<engine::MeshRenderer>()->material().color.a = 0.3f;
+    driver.Frame(0.02);
+    EXPECT_FLOAT_EQ(MaterialOf(*wall).color.a, 0.3f);
+    wall->transform().SetPosition({0, 0, 0});
+    driver.Frame(0.02);
+    ASSERT_TRUE(WallFader().IsHidden());
+    wall->transform().SetPosition({0, 20, 0});
+    driver.Frame(0.02);
+    EXPECT_FLOAT_EQ(MaterialOf(*wall).color.a, 1.0f);
 }
 
 TEST_F(Occluders, OnlyHitsOnTheOccludersOwnObjectOrItsBodyCount) {
