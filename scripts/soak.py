@@ -21,13 +21,13 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ARENA = os.path.join(ROOT, "build", "debug", "src", "app", "arena")
-# AddressSanitizer keeps freed blocks poisoned in a quarantine of this many MB, oldest reused
-# first. Its default of 256 MB is most of the resident figure, and a round frees only 3 to 7 MB
-# (a scene played again is built from its last load), so it would still be filling at round 50
-# and the comparison would measure the quarantine, not the game. 64 MB fills in 10 to 20 rounds
-# and still holds every block freed over the last ten rounds or more: a use after free within a
-# round, like the character stopped after its breakdown, is caught (docs/reliability.md).
-QUARANTINE_MB = 64
+# AddressSanitizer keeps freed blocks poisoned in a quarantine, oldest reused first. Its default
+# of 256 MB is most of the resident figure and, at the 3 to 7 MB a round frees, still filling at
+# round 50; even at 64 MB its blocks, spread over the allocator's size classes, move the figure
+# by more than the game does. 16 MB is full after three to six rounds and holds every block freed over
+# the last two to five rounds: a use after free within a round, like the character stopped
+# after its breakdown, is still reported (docs/reliability.md, "The soak").
+QUARANTINE_MB = 16
 
 
 def rss_kib(pid):
