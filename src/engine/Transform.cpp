@@ -46,8 +46,12 @@ void Transform::SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Vec3& r
 }
 
 core::Vec3 Transform::TransformPoint(core::Vec3 local) const {
-    core::Vec3 p = localPosition_ + localRotation_ * core::Vec3::Scale(localScale_, local);
-    return parent_ ? parent_->TransformPoint(p) : p;
+    // Into each parent's space in turn, leaf first: a loop where a recursion would cost a call a level.
+    core::Vec3 p = local;
+    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+        p = t->localPosition_ + t->localRotation_ * core::Vec3::Scale(t->localScale_, p);
+    }
+    return p;
 }
 
 core::Vec3 Transform::InverseTransformPoint(core::Vec3 world) const {
