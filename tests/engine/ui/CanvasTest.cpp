@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -107,6 +108,27 @@ TEST_F(CanvasTest, ResizingKeepsAnchoredPositionsSetInPixels) {
     driver.Frame();
     ExpectNear(badge->anchoredPosition(), {-80, -120});
     ExpectNear(WorldXY(*badge), {540 - 40, 960 - 60});
+}
+
+// A canvas below another one is part of it and is never fitted on its own; taken out to the
+// root it is a screen canvas of its own and the next resize fits it.
+TEST_F(CanvasTest, ANestedCanvasIsFittedOnlyOnceItIsARootCanvas) {
+    Load();
+    driver.Frame();
+    engine::GameObject& innerObject = driver.runtime.scene().CreateObject("Inner", &panel->gameObject());
+    engine::Canvas& inner = innerObject.AddComponent<engine::Canvas>();
+    EXPECT_FALSE(inner.isRootCanvas());
+    engine::Screen::SetResolution(540, 960);
+    driver.Frame();
+    EXPECT_TRUE(canvas->fitsScreen());
+    EXPECT_FALSE(inner.fitsScreen());
+
+    innerObject.transform().SetParent(nullptr);
+    EXPECT_TRUE(inner.isRootCanvas());
+    engine::Screen::SetResolution(1080, 1920);
+    driver.Frame();
+    EXPECT_TRUE(inner.fitsScreen());
+    ExpectNear(WorldXY(inner), {540, 960});  // a root canvas sits at the screen's centre
 }
 
 TEST_F(CanvasTest, ReparentingKeepsTheAnchoredPositionUnlessWorldIsKept) {
