@@ -10,6 +10,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "round/GameManager.h"
@@ -131,6 +132,12 @@ void FollowingArrow::CreateArrow() {
     _arrowGO = &engine::Instantiate(*gm->_Arrow, core::Vec3{}, core::Quat::Identity(), layer);
     _arrowGO->SetName("Arrow " + gameObject().name());
     _arrowRect = _arrowGO->GetComponent<engine::RectTransform>();
+    // The arrow only shows the way: a press on it goes to what is under it (a button, the
+    // intro), and the game's outcome never depends on where it stands.
+    static std::vector<engine::Graphic*> graphics;  // reused: a bot joins mid-round
+    graphics.clear();
+    _arrowGO->GetComponentsInChildren(graphics, true);
+    for (engine::Graphic* g : graphics) g->raycastTarget = false;
     // Shown by the first frame that places it, not before, wherever the template left it.
     _arrowGO->SetActive(false);
     if (auto* c = GetComponent<CharacterController>()) SetColor(c->_Color);
