@@ -178,6 +178,9 @@ void FollowingArrow::SetColor(core::Rgba color) {
 }
 
 void FollowingArrow::Update() {
+    // The arrow is a picture only (it catches no press): with nothing drawing the screen it
+    // has no reader, and it is placed again on the first drawn frame.
+    if (!engine::Screen::drawn()) return;
     if (_arrowGO == nullptr || _cam == nullptr || _origin == nullptr) return;
     core::Vec3 t = _target->position();
     const core::Vec3 c = _camTransform->position();

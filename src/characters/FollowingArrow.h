@@ -25,6 +25,9 @@ namespace arena {
 /// director's `_KillCounterAndTimer`, the live board's rows under `_LeaderBoardGo`, and the
 /// buttons on the canvas): where its place falls on a shown panel, it moves just out of it,
 /// along the edge the panel stands on.
+///
+/// The arrow is a picture only: it catches no press, nothing of the game reads where it
+/// stands, and it is not placed while nothing draws the screen (engine::Screen::drawn()).
 class FollowingArrow : public engine::Component {
 public:
     /// A screen rectangle in pixels (origin bottom-left).
