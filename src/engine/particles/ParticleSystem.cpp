@@ -13,12 +13,26 @@ namespace engine {
 namespace {
 constexpr float kGravity = 9.81f;
 constexpr int kMaxBursts = 64;
+
+// Own seeds count in creation order from 1 in every scene (a scene generation is never
+// reused, across runtimes too): a scene loaded again, or in a fresh game of the same
+// process, draws the same particles as its first load did.
+std::uint64_t gSeedGeneration = 0;
 std::uint64_t gNextSeed = 1;
+
+std::uint64_t NextOwnSeed(const Runtime& runtime) {
+    if (runtime.sceneGeneration() != gSeedGeneration) {
+        gSeedGeneration = runtime.sceneGeneration();
+        gNextSeed = 1;
+    }
+    return gNextSeed++;
+}
 }  // namespace
 
 void ParticleSystem::Awake() {
     particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
-    random_.Seed(randomSeed != 0 ? static_cast<std::uint64_t>(randomSeed) : gNextSeed++);
+    random_.Seed(randomSeed != 0 ? static_cast<std::uint64_t>(randomSeed)
+                                 : NextOwnSeed(gameObject().scene().runtime()));
 }
 
 void ParticleSystem::OnEnable() {
