@@ -252,6 +252,7 @@ int WorldImpl::RaycastAll(core::Vec3 origin, core::Vec3 direction, std::vector<R
     PrepareQuery();
     if (layerMask == 0) return 0;  // no layer passes; the bounds above are brought up to date all the same
     thread_local std::vector<RawHit> raw;  // kept between calls: no allocation once warm
+    if (raw.capacity() < 64) raw.reserve(64);  // room at the first cast, not when a ray first meets many
     raw.clear();
     const btVector3 from = ToBt(origin), to = ToBt(origin + direction * length);
     AllRay ray(layerMask, triggers, raw);
