@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "characters/CharacterController.h"
-#include "core/Angles.h"
 #include "engine/render/Camera.h"
 #include "engine/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "round/GameManager.h"
@@ -17,39 +18,68 @@
 namespace arena {
 namespace {
 
-// This frame's panel rectangles, shared by the arrows (FollowingArrow::ShownPanelRects). Slot i holds
-// the rectangle of an arrow's i-th panel: every arrow finds the same panels in the same order,
-// so each looks in one slot.
-struct PanelRectCache {
-    int frame = -1;
-    std::vector<std::pair<const engine::RectTransform*, FollowingArrow::ScreenRect>> rects;  // null: unread
+// What every arrow reads the same way in a frame, worked out by the first arrow that needs it:
+// the HUD panels to keep clear of (found at Prepare, the same for every arrow), the shown
+// ones' rectangles, and where the player stands on the screen. Panels move only outside the
+// Update pass in which the arrows run (the board's rows in its routine, the canvas at its fit
+// before the pass); the player's spot is taken again if it or the camera moved since.
+struct SharedView {
+    struct Panel {
+        const engine::RectTransform* rect = nullptr;
+        bool read = false;  // `corners` hold its rectangle as of `readAt`
+        std::uint64_t readAt = 0;
+        FollowingArrow::ScreenRect corners;
+    };
+    std::vector<Panel> panels;
+    int rectsFrame = -1;
+    std::vector<FollowingArrow::ScreenRect> shown;
+    int originFrame = -1;
+    const engine::Transform* origin = nullptr;
+    const engine::Camera* camera = nullptr;
+    std::uint64_t originStamp = 0;
+    core::Vec3 originOnScreen{};
 };
-PanelRectCache& Panels() {
-    static PanelRectCache cache;
-    return cache;
+SharedView& Shared() {
+    static SharedView view;
+    return view;
 }
 
 }  // namespace
 
-void FollowingArrow::ShownPanelRects(const std::vector<engine::RectTransform*>& panels, std::vector<ScreenRect>& out) {
-    PanelRectCache& cache = Panels();
-    if (cache.frame != engine::Time::frameCount()) {
-        for (auto& entry : cache.rects) entry.first = nullptr;
-        cache.frame = engine::Time::frameCount();
-    }
-    if (cache.rects.size() < panels.size()) cache.rects.resize(panels.size());  // room reserved by FindPanels
-    out.clear();
-    for (std::size_t i = 0; i < panels.size(); ++i) {
-        const engine::RectTransform& panel = *panels[i];
-        if (!panel.gameObject().activeInHierarchy()) continue;
-        auto& [of, rect] = cache.rects[i];
-        if (of != &panel) {
-            const auto corners = panel.GetWorldMinMaxCorners();
-            of = &panel;
-            rect = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+std::span<const FollowingArrow::ScreenRect> FollowingArrow::ShownPanelRects() {
+    SharedView& view = Shared();
+    if (view.rectsFrame != engine::Time::frameCount()) {
+        view.rectsFrame = engine::Time::frameCount();
+        view.shown.clear();  // room reserved by FindPanels
+        for (SharedView::Panel& panel : view.panels) {
+            if (!panel.rect->gameObject().activeInHierarchy()) continue;
+            // A panel whose transform and parents are untouched since it was read stands where it
+            // stood (a layout change moves its transform, a refit scales the canvas).
+            if (!panel.read || panel.rect->transform().ChangedSince(panel.readAt)) {
+                panel.readAt = engine::Transform::Now();
+                const auto corners = panel.rect->GetWorldMinMaxCorners();
+                panel.corners = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+                panel.read = true;
+            }
+            view.shown.push_back(panel.corners);
         }
-        out.push_back(rect);
     }
+    return view.shown;
+}
+
+core::Vec3 FollowingArrow::OriginOnScreen() const {
+    SharedView& view = Shared();
+    const bool fresh = view.originFrame == engine::Time::frameCount() && view.origin == _origin &&
+                       view.camera == _cam && !_origin->ChangedSince(view.originStamp) &&
+                       !_camTransform->ChangedSince(view.originStamp);
+    if (!fresh) {
+        view.originFrame = engine::Time::frameCount();
+        view.origin = _origin;
+        view.camera = _cam;
+        view.originStamp = engine::Transform::Now();
+        view.originOnScreen = _cam->WorldToScreenPoint(_origin->position());
+    }
+    return view.originOnScreen;
 }
 
 void FollowingArrow::Prepare() {
@@ -65,14 +95,18 @@ void FollowingArrow::Prepare() {
 }
 
 void FollowingArrow::FindPanels() {
-    _panels.clear();
+    // A new round's panels: nothing read before counts (a panel may sit where an old one was).
+    SharedView& view = Shared();
+    view.panels.clear();
+    view.rectsFrame = -1;
+    view.originFrame = -1;
     GameManager* gm = GameManager::Instance();
     if (gm == nullptr) return;
     auto addChildren = [&](engine::GameObject* group) {
         if (group == nullptr) return;
         for (int i = 0; i < group->transform().childCount(); ++i) {
             if (auto* r = group->transform().GetChild(i).gameObject().GetComponent<engine::RectTransform>())
-                _panels.push_back(r);
+                view.panels.push_back(SharedView::Panel{r, false, 0, {}});
         }
     };
     addChildren(gm->_KillCounterAndTimer);
@@ -83,14 +117,10 @@ void FollowingArrow::FindPanels() {
         for (int i = 0; i < canvas.childCount(); ++i) {
             engine::GameObject& child = canvas.GetChild(i).gameObject();
             if (child.GetComponent<engine::Button>() == nullptr) continue;
-            if (auto* r = child.GetComponent<engine::RectTransform>()) _panels.push_back(r);
+            if (auto* r = child.GetComponent<engine::RectTransform>()) view.panels.push_back(SharedView::Panel{r, false, 0, {}});
         }
     }
-    _panelRects.reserve(_panels.size());
-    // A new round's panels: nothing read before counts (a panel may sit where an old one was).
-    Panels().rects.clear();
-    Panels().frame = -1;
-    Panels().rects.reserve(std::max<std::size_t>(Panels().rects.capacity(), 2 * _panels.size()));
+    view.shown.reserve(view.panels.size());
 }
 
 core::Vec2 FollowingArrow::KeepClear(core::Vec2 p, std::span<const ScreenRect> panels, float width, float height,
@@ -131,6 +161,12 @@ void FollowingArrow::CreateArrow() {
     _arrowGO = &engine::Instantiate(*gm->_Arrow, core::Vec3{}, core::Quat::Identity(), layer);
     _arrowGO->SetName("Arrow " + gameObject().name());
     _arrowRect = _arrowGO->GetComponent<engine::RectTransform>();
+    // The arrow only shows the way: a press on it goes to what is under it (a button, the
+    // intro), and the game's outcome never depends on where it stands.
+    static std::vector<engine::Graphic*> graphics;  // reused: a bot joins mid-round
+    graphics.clear();
+    _arrowGO->GetComponentsInChildren(graphics, true);
+    for (engine::Graphic* g : graphics) g->raycastTarget = false;
     // Shown by the first frame that places it, not before, wherever the template left it.
     _arrowGO->SetActive(false);
     if (auto* c = GetComponent<CharacterController>()) SetColor(c->_Color);
@@ -142,12 +178,14 @@ void FollowingArrow::SetColor(core::Rgba color) {
 }
 
 void FollowingArrow::Update() {
+    // The arrow is a picture only (it catches no press): with nothing drawing the screen it
+    // has no reader, and it is placed again on the first drawn frame.
+    if (!engine::Screen::drawn()) return;
     if (_arrowGO == nullptr || _cam == nullptr || _origin == nullptr) return;
     core::Vec3 t = _target->position();
     const core::Vec3 c = _camTransform->position();
     const float nearZ = c.z + _cam->nearClipPlane;
     if (t.z < nearZ) t.z = nearZ;
-    const core::Vec3 o = _cam->WorldToScreenPoint(_origin->position());
     const core::Vec3 s = _cam->WorldToScreenPoint(t);
     const float kx = std::clamp(s.x, 0.0f, static_cast<float>(_screenWidth));
     const float ky = std::clamp(s.y, 0.0f, static_cast<float>(_screenHeight));
@@ -157,20 +195,31 @@ void FollowingArrow::Update() {
         return;
     }
     _arrowGO->SetActive(true);
-    const float angle = std::atan2(s.y - o.y, s.x - o.x) * core::kRadToDeg;
-    _arrowGO->transform().SetRotation(core::Quat::Euler(0.0f, 0.0f, angle));
+    const core::Vec3 o = OriginOnScreen();
+    // Turned about z from +x toward the bot: the half-angle turn from the direction's cosine,
+    // with no angle worked out in between.
+    const float dx = s.x - o.x, dy = s.y - o.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float cosine = length > 0.0f ? dx / length : 1.0f;
+    const float halfCos = std::sqrt(std::max(0.0f, 0.5f * (1.0f + cosine)));
+    const float halfSin = std::copysign(std::sqrt(std::max(0.0f, 0.5f * (1.0f - cosine))), dy);
     core::Vec2 p{o.x + (kx - o.x) * 0.9f, o.y + (ky - o.y) * 0.9f};
-    if (!_panels.empty()) {
-        ShownPanelRects(_panels, _panelRects);
+    const std::span<const ScreenRect> panels = ShownPanelRects();
+    if (!panels.empty()) {
         // Half the arrow's diagonal keeps the whole arrow off the panel, whatever its turn.
-        float margin = 0.0f;
-        if (_arrowRect != nullptr) {
-            const auto a = _arrowRect->GetWorldMinMaxCorners();
-            margin = 0.5f * core::Vec3::Distance(a[0], a[1]);
+        // Taken again when a scale on the way up changed (the canvas refitted); the arrow's own
+        // size is the template's.
+        if (_arrowRect != nullptr && (!_marginRead || _arrowGO->transform().ScaleChangedSince(_marginReadAt))) {
+            _marginReadAt = engine::Transform::Now();
+            _marginRead = true;
+            const engine::Rect r = _arrowRect->rect();
+            const core::Vec3 scale = _arrowGO->transform().lossyScale();
+            const float w = r.width * scale.x, h = r.height * scale.y;
+            _margin = 0.5f * std::sqrt(w * w + h * h);
         }
-        p = KeepClear(p, _panelRects, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight), margin);
+        p = KeepClear(p, panels, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight), _margin);
     }
-    _arrowGO->transform().SetPosition({p.x, p.y, 0.0f});
+    _arrowGO->transform().SetPositionAndRotation({p.x, p.y, 0.0f}, core::Quat{0.0f, 0.0f, halfSin, halfCos});
 }
 
 void FollowingArrow::Die() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
 #include "core/Rgba.h"
 #include "core/Vec2.h"
+#include "core/Vec3.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -23,6 +25,9 @@ namespace arena {
 /// director's `_KillCounterAndTimer`, the live board's rows under `_LeaderBoardGo`, and the
 /// buttons on the canvas): where its place falls on a shown panel, it moves just out of it,
 /// along the edge the panel stands on.
+///
+/// The arrow is a picture only: it catches no press, nothing of the game reads where it
+/// stands, and it is not placed while nothing draws the screen (engine::Screen::drawn()).
 class FollowingArrow : public engine::Component {
 public:
     /// A screen rectangle in pixels (origin bottom-left).
@@ -45,11 +50,10 @@ public:
 private:
     void CreateArrow();
     void FindPanels();
-    /// The screen rectangles of the shown ones of `panels` this frame, each read once for
-    /// every arrow: panels move only outside the Update pass in which the arrows run (the
-    /// board's rows in its routine, the canvas at its fit before the pass), so each arrow
-    /// would read the same values.
-    static void ShownPanelRects(const std::vector<engine::RectTransform*>& panels, std::vector<ScreenRect>& out);
+    /// The screen rectangles of the shown HUD panels this frame, read once for all arrows.
+    static std::span<const ScreenRect> ShownPanelRects();
+    /// The player's screen point, shared by the arrows while neither it nor the camera moves.
+    core::Vec3 OriginOnScreen() const;
 
     engine::Transform* _origin = nullptr;
     engine::Transform* _target = nullptr;
@@ -59,8 +63,9 @@ private:
     engine::Transform* _camTransform = nullptr;
     int _screenWidth = 0;
     int _screenHeight = 0;
-    std::vector<engine::RectTransform*> _panels;  // found at Prepare; only the shown ones count
-    std::vector<ScreenRect> _panelRects;          // this frame's, kept to reuse the storage
+    float _margin = 0.0f;  // half the arrow's diagonal on the screen
+    bool _marginRead = false;
+    std::uint64_t _marginReadAt = 0;
 };
 
 }  // namespace arena

@@ -84,8 +84,17 @@ std::string AnalyticsManager::ProgressionName(int level) {
 }
 
 void AnalyticsManager::Initialize() {
-    m_savedEvents = {};
-    m_savedEvents.reserve(16);
+    // A fresh queue in the slots of the last one. A round queues a few events (start, fail or
+    // win, end); each slot starts with a one-entry map like theirs, whose node later copies reuse.
+    m_savedCount = 0;
+    constexpr std::size_t kSlots = 16;
+    if (m_savedEvents.size() < kSlots) {
+        m_savedEvents.reserve(kSlots);
+        while (m_savedEvents.size() < kSlots) {
+            SavedEvent& slot = m_savedEvents.emplace_back();
+            slot.eventParams = LevelParameters(0);
+        }
+    }
     ReportInitialize(kAppEvents);
     core::Services::AppEvents().Initialize(&AnalyticsManager::SendSavedEvents);
     ReportInitialize(kGameAnalytics);
@@ -97,8 +106,13 @@ void AnalyticsManager::LogOrQueue(const std::string& name, const core::AppEventP
     if (appEvents.IsInitialized()) {
         SendAppEvent(appEvents, name, params);
     } else {
-        // Only a queued event keeps a copy of its parameters.
-        m_savedEvents.push_back(SavedEvent{name, params != nullptr ? std::optional(*params) : std::nullopt});
+        // Only a queued event keeps a copy of its parameters, in a slot's storage (a map
+        // assigned over reuses its nodes).
+        if (m_savedCount == m_savedEvents.size()) m_savedEvents.emplace_back();
+        SavedEvent& slot = m_savedEvents[m_savedCount++];
+        slot.eventType = name;
+        slot.hasParams = params != nullptr;
+        if (params != nullptr) slot.eventParams = *params;
     }
 }
 
@@ -130,11 +144,11 @@ void AnalyticsManager::FireSingleEvent(const std::string& singleEvent) {
 void AnalyticsManager::SendSavedEvents() {
     core::AppEventService& appEvents = core::Services::AppEvents();
     // By index: a listener may queue more while we walk. If logging throws, the queue stays.
-    for (std::size_t i = 0; i < m_savedEvents.size(); ++i) {
+    for (std::size_t i = 0; i < m_savedCount; ++i) {
         const SavedEvent e = m_savedEvents[i];
-        SendAppEvent(appEvents, e.eventType, e.eventParams ? &*e.eventParams : nullptr);
+        SendAppEvent(appEvents, e.eventType, e.hasParams ? &e.eventParams : nullptr);
     }
-    m_savedEvents.clear();
+    m_savedCount = 0;
 }
 
 }  // namespace arena

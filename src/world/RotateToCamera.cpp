@@ -20,10 +20,23 @@ void RotateToCamera::Start() {
 void RotateToCamera::LateUpdate() {
     // What turns toward the camera is a badge to look at; nothing of the game reads its pose.
     if (!engine::Screen::drawn()) return;
-    const core::Quat q = cameraTransform_->rotation();
-    const core::Vec3 p = m_anchorTransform->position() - q * core::Vec3{0.0f, 0.0f, m_anchorDist};
     // Facing the camera square on is taking the camera's own turn (no look-at to work out).
-    transform_->SetPositionAndRotation(p, q);
+    const core::Quat q = cameraTransform_->rotation();
+    const core::Vec3 offset = q * core::Vec3{0.0f, 0.0f, -m_anchorDist};
+    engine::Transform* parent = transform_->parent();
+    if (parent != nullptr && parent == m_anchorTransform) {
+        // Anchored on the parent (every badge): the offset taken into the parent's frame, with
+        // the parents' turn worked out once and no world position read or inverted.
+        const core::Quat parentRotation = parent->rotation();
+        const core::Quat back = parentRotation.Inverse();
+        const core::Vec3 scale = parent->lossyScale();
+        const core::Vec3 local = back * offset;
+        auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
+        transform_->SetLocalPosition({safeDiv(local.x, scale.x), safeDiv(local.y, scale.y), safeDiv(local.z, scale.z)});
+        transform_->SetLocalRotation(back * q);
+        return;
+    }
+    transform_->SetPositionAndRotation(m_anchorTransform->position() + offset, q);
 }
 
 void RotateToCamera::Validate(engine::ValidationContext& check) const {

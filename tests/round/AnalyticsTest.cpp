@@ -48,4 +48,25 @@ TEST_F(Analytics, ANewSceneLoadDropsTheQueue) {
     EXPECT_TRUE(app().Lines().empty());
 }
 
+// The queue's slots outlive a load and keep the storage of what they held: an event queued
+// in a slot that held parameters has none unless it brings its own, and more events than the
+// slots made at load still queue in order.
+TEST_F(Analytics, QueuedEventsInReusedSlotsCarryOnlyTheirOwnParameters) {
+    AnalyticsManager::Initialize();
+    AnalyticsManager::FireRoundStartEvent(1);
+    AnalyticsManager::FireRoundFailEvent(2);
+    AnalyticsManager::Initialize();
+    AnalyticsManager::FireSingleEvent("custom");  // in the slot levelStart {level=1} held
+    AnalyticsManager::FireRoundFailEvent(7);
+    std::vector<std::string> expected{"custom", "levelFail {level=7}"};
+    for (int i = 0; i < 20; ++i) {
+        AnalyticsManager::FireRoundEndEvent(i);
+        expected.push_back("levelEnd {level=" + std::to_string(i) + "}");
+    }
+    EXPECT_EQ(AnalyticsManager::savedEvents().size(), expected.size());
+    app().CompleteInitialization();
+    EXPECT_EQ(app().Lines(), expected);
+    EXPECT_TRUE(AnalyticsManager::savedEvents().empty());
+}
+
 }  // namespace

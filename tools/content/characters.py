@@ -43,7 +43,8 @@ def write_templates():
     # The breakdown throws the same parts, in a neutral grey (only the intact parts are coloured).
     cut = obj("Cut", children=models.cut([p.at(colour="#d8d8d8") if p in COLOURED else p for p in parts if p.name != "Belly"]))
     progress = obj("Progress", [comp("Canvas")], children=[
-        obj("Fill", [image("#ffffff", imageType="Filled", fillAmount=0)], position=(0, 3.3, 0), scale=(0.01, 0.01, 0.01))])
+        obj("Fill", [image("#ffffff", imageType="Filled", fillAmount=0, raycastTarget=False)], position=(0, 3.3, 0),
+            scale=(0.01, 0.01, 0.01))])
     write("templates/Character.json", obj(
         "Character", [
             comp("Rigidbody", mass=1, drag=0.5, angularDrag=0.05, constraints=FREEZE_ROTATION),

@@ -27,8 +27,10 @@ def write_templates():
                                                          size=[0.8, 0.8, 0.8])] +
                                           mesh_renderer({"primitive": "cone", "radius": 0.3, "height": 0.6,
                                                          "segments": 6}, "#5cb85c"), tag="0"))
+    # Only shows the way: a press on the arrow goes to whatever is under it.
     write("templates/Arrow.json", obj("Arrow", [rect((0, 0), (0, 0), size=(64, 64)),
-                                                image("#ffffff", sprite="sprites/arrow")], layer=UI_LAYER, active=False))
+                                                image("#ffffff", sprite="sprites/arrow", raycastTarget=False)],
+                                      layer=UI_LAYER, active=False))
     write("templates/PointsText.json", obj("PointsText", [rect((0, 0), (0, 0), size=(240, 90))], [
         obj("Label", [rect((0.5, 0.5), (0.5, 0.5), size=(240, 90)), text("+0", 56, "#fff176"),
                       comp("Animator", controller="animations/PointsText.json"),

@@ -76,7 +76,7 @@ public:
     // ---- shape: a cone along the object's +z ----
     float shapeAngle = 25.0f;  ///< degrees from +z at the rim
     float shapeRadius = 1.0f;  ///< radius of the emitting disc
-    int randomSeed = 0;        ///< 0: a seed of its own, in creation order (reproducible runs)
+    int randomSeed = 0;        ///< 0: a seed of its own, in creation order within its scene
 
     template <class V> static void Fields(V& v) {
         v("duration", &ParticleSystem::duration);
@@ -104,6 +104,8 @@ public:
         v("shapeRadius", &ParticleSystem::shapeRadius);
         v("randomSeed", &ParticleSystem::randomSeed);
     }
+
+    ~ParticleSystem() override;
 
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);

@@ -235,6 +235,7 @@ bool WorldImpl::Raycast(core::Vec3 origin, core::Vec3 direction, RaycastHit& hit
     float length = 0.0f;
     if (!Segment(origin, direction, maxDistance, length)) return false;
     PrepareQuery();
+    if (layerMask == 0) return false;  // no layer passes; the bounds above are brought up to date all the same
     const btVector3 from = ToBt(origin), to = ToBt(origin + direction * length);
     ClosestRay ray(layerMask, triggers);
     world_->rayTest(from, to, ray);
@@ -249,7 +250,9 @@ int WorldImpl::RaycastAll(core::Vec3 origin, core::Vec3 direction, std::vector<R
     float length = 0.0f;
     if (!Segment(origin, direction, maxDistance, length)) return 0;
     PrepareQuery();
+    if (layerMask == 0) return 0;  // no layer passes; the bounds above are brought up to date all the same
     thread_local std::vector<RawHit> raw;  // kept between calls: no allocation once warm
+    if (raw.capacity() < 64) raw.reserve(64);  // room at the first cast, not when a ray first meets many
     raw.clear();
     const btVector3 from = ToBt(origin), to = ToBt(origin + direction * length);
     AllRay ray(layerMask, triggers, raw);

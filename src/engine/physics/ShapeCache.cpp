@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <optional>
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <LinearMath/btConvexHullComputer.h>
@@ -56,9 +58,53 @@ std::string VolumeProblem(const std::vector<core::Vec3>& pts) {
     return {};
 }
 
+// A capsule's Bullet dimensions at world scale `s`: the radius across the axis and the length
+// of the straight part (our height includes both caps; Bullet's counts only the straight part).
+struct CapsuleSize {
+    int axis;
+    float radius;
+    float straight;
+};
+std::optional<CapsuleSize> CapsuleAt(const CapsuleCollider& c, core::Vec3 s) {
+    if (!std::isfinite(c.radius()) || !std::isfinite(c.height())) return std::nullopt;
+    const int axis = c.direction();
+    const float axisScale = axis == 0 ? s.x : (axis == 1 ? s.y : s.z);
+    const float sideScale = axis == 0 ? std::max(s.y, s.z) : (axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
+    const float radius = std::max(std::fabs(c.radius()) * sideScale, kMinExtent);
+    const float straight = std::max(0.0f, std::fabs(c.height()) * axisScale - 2.0f * radius);
+    return CapsuleSize{axis, radius, straight};
+}
+
+int CapsuleAxisOf(const btCollisionShape& shape) {
+    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return -1;
+    return static_cast<const btCapsuleShape&>(shape).getUpAxis();
+}
+
 }  // namespace
 
 ShapeCache::~ShapeCache() = default;
+
+bool ShapeCache::RemakeInPlace(std::unique_ptr<btCollisionShape>& shape, const Collider& collider, core::Vec3 scale) {
+    if (!shape || collider.kind() != ColliderKind::Capsule) return false;
+    const core::Vec3 s = Abs(scale);
+    if (!s.IsFinite()) return false;
+    const std::optional<CapsuleSize> size = CapsuleAt(static_cast<const CapsuleCollider&>(collider), s);
+    if (!size || CapsuleAxisOf(*shape) != size->axis) return false;
+    // The same class as Build would make (the axis picks it), so the block fits it exactly.
+    btCollisionShape* old = shape.release();
+    void* memory = old;
+    old->~btCollisionShape();
+    btCollisionShape* fresh = nullptr;
+    if (size->axis == 0) {
+        fresh = new (memory) btCapsuleShapeX(size->radius, size->straight);
+    } else if (size->axis == 2) {
+        fresh = new (memory) btCapsuleShapeZ(size->radius, size->straight);
+    } else {
+        fresh = new (memory) btCapsuleShape(size->radius, size->straight);
+    }
+    shape.reset(fresh);
+    return true;
+}
 
 void ShapeCache::Clear() { entries_.clear(); }
 
@@ -170,18 +216,11 @@ std::unique_ptr<btCollisionShape> ShapeCache::Build(const Collider& collider, co
             return std::make_unique<btSphereShape>(std::max(std::fabs(radius) * MaxOf(s), kMinExtent));
         }
         case ColliderKind::Capsule: {
-            const auto& c = static_cast<const CapsuleCollider&>(collider);
-            if (!std::isfinite(c.radius()) || !std::isfinite(c.height())) break;
-            const int axis = c.direction();
-            const float axisScale = axis == 0 ? s.x : (axis == 1 ? s.y : s.z);
-            const float sideScale =
-                axis == 0 ? std::max(s.y, s.z) : (axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
-            const float radius = std::max(std::fabs(c.radius()) * sideScale, kMinExtent);
-            // Our height includes both caps; Bullet's counts only the straight part.
-            const float straight = std::max(0.0f, std::fabs(c.height()) * axisScale - 2.0f * radius);
-            if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
-            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
-            return std::make_unique<btCapsuleShape>(radius, straight);
+            const std::optional<CapsuleSize> size = CapsuleAt(static_cast<const CapsuleCollider&>(collider), s);
+            if (!size) break;
+            if (size->axis == 0) return std::make_unique<btCapsuleShapeX>(size->radius, size->straight);
+            if (size->axis == 2) return std::make_unique<btCapsuleShapeZ>(size->radius, size->straight);
+            return std::make_unique<btCapsuleShape>(size->radius, size->straight);
         }
         case ColliderKind::Mesh: {
             const auto& m = static_cast<const MeshCollider&>(collider);

@@ -34,6 +34,11 @@ public:
     /// mesh, or the one it will take when it awakes); other kinds ignore it.
     std::unique_ptr<btCollisionShape> Build(const Collider& collider, core::Vec3 scale,
                                             const std::shared_ptr<Mesh>& mesh, std::string& problem);
+    /// Makes `shape` (built earlier for `collider`) over into the shape Build would make at
+    /// `scale`, in its own memory, when it is a capsule of the same axis and the new one is
+    /// sound; returns whether it did. A character growing rebuilds its capsule this way, so
+    /// growth allocates nothing. Only for a shape nothing points at any more.
+    static bool RemakeInPlace(std::unique_ptr<btCollisionShape>& shape, const Collider& collider, core::Vec3 scale);
     /// Builds and caches the hull of `mesh` now; returns the problem, empty when usable.
     std::string PrepareHull(const std::shared_ptr<Mesh>& mesh);
     void Clear();

@@ -162,6 +162,15 @@ void WorldImpl::ProcessCollider(ColliderRecord& r) {
 bool WorldImpl::BuildShape(ColliderRecord& r, core::Vec3 scale) {
     const Collider& c = *r.collider;
     const std::shared_ptr<Mesh> mesh = MeshOf(c);
+    // Taken out of the body already (Detach), the old shape is made over at the new size where
+    // it can be; a recording observer keeps retired shapes as they were, so not then.
+    if (stepObserver == nullptr && ShapeCache::RemakeInPlace(r.shape, c, scale)) {
+        r.shapeDirty = false;
+        r.builtScale = scale;
+        r.builtMesh = mesh.get();
+        r.builtTrigger = c.isTrigger_;
+        return true;
+    }
     std::string problem;
     std::unique_ptr<btCollisionShape> shape = shapes_.Build(c, scale, mesh, problem);
     if (r.shape) retired_.push_back(std::move(r.shape));

@@ -94,6 +94,37 @@ public:
     }
 };
 
+/// Bullet's world without two pieces of per-body work whose results nothing here reads;
+/// every step comes out the same to the bit. The predictive contacts of continuous
+/// collision need a motion threshold, which no body of ours has, yet Bullet integrates
+/// every awake body once more each step to learn that it needs none. And velocities are
+/// scaled by (1 - damping)^dt, exactly 1 here: the runtime applies drag itself and every
+/// body's damping is 0 (nor is Bullet's additional damping ever switched on).
+class LeanWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody& body = *m_nonStaticRigidBodies[i];
+            if (body.isStaticOrKinematicObject()) continue;
+            if (body.getLinearDamping() != 0 || body.getAngularDamping() != 0) body.applyDamping(timeStep);
+            body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+        }
+    }
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        }
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+    }
+};
+
 /// Bullet's pair cache grows its pair array and hash table one doubling at a time as the pair
 /// count reaches new highs, and has no call to size them. Adding `pairs` dummy pairs once and
 /// removing them again leaves both that large (removal keeps the room); the order of real
@@ -168,8 +199,7 @@ void WorldImpl::MakeBulletWorld() {
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<PresizedSolver>();
     filter_ = std::make_unique<OverlapFilter>();
-    world_ =
-        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ = std::make_unique<LeanWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     // Gravity and drag are applied by ApplyUserVelocities in the documented order; Bullet's own
     // gravity and damping stay off.
     world_->setGravity(btVector3(0, 0, 0));

@@ -5,6 +5,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/physics/BulletMemory.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 
 namespace {
@@ -225,6 +226,7 @@ TEST_F(PhysicsTest, StaticColliderMovedByItsTransformCollidesAtItsNewPlace) {
 struct ScaleCase {
     const char* name;
     bool onBodyChild;  // the collider holder of a body (a character widening) or a static prop
+    bool capsule = false;  // a capsule is made over at its new size in its own memory
 };
 void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
@@ -238,21 +240,30 @@ TEST_P(ScaledCollider, TakesItsNewSizeBeforeTheNextStep) {
         root.AddComponent<engine::Rigidbody>().SetUseGravity(false);
         holder = &scene->CreateObject("Holder", &root);
     }
-    holder->AddComponent<engine::BoxCollider>();
+    if (GetParam().capsule) {
+        holder->AddComponent<engine::CapsuleCollider>();  // radius 0.5 about y
+    } else {
+        holder->AddComponent<engine::BoxCollider>();
+    }
     auto entryX = [] {
         engine::RaycastHit hit;
         EXPECT_TRUE(engine::Physics::Raycast({-10, 0, 0}, {1, 0, 0}, hit));
         return hit.point.x;
     };
     Step();
-    EXPECT_NEAR(entryX(), -0.5f, 1e-4f);
+    EXPECT_NEAR(entryX(), -0.5f, 1e-3f);  // a capsule's ray is this close
     holder->transform().SetLocalScale({4, 1, 4});
     Step();
-    EXPECT_NEAR(entryX(), -2.0f, 1e-4f);
+    EXPECT_NEAR(entryX(), -2.0f, 1e-3f);
+    holder->transform().SetLocalScale({3, 1, 3});  // and back down a little
+    Step();
+    EXPECT_NEAR(entryX(), -1.5f, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, ScaledCollider,
-                         ::testing::Values(ScaleCase{"StaticProp", false}, ScaleCase{"BodyChild", true}),
+                         ::testing::Values(ScaleCase{"StaticProp", false}, ScaleCase{"BodyChild", true},
+                                           ScaleCase{"StaticCapsule", false, true},
+                                           ScaleCase{"BodyChildCapsule", true, true}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- determinism ----
