@@ -291,6 +291,7 @@ void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
     BeginCameraPass(pass);
     Clear(pass);
     DrawOpaqueQueues();
+    glFlush();  // the rasteriser threads start on the opaque pixels while the rest is set up
     if (pass.clearFlags == engine::CameraClearFlags::Skybox) {
         // Drawn even when wholly covered (an empty scissor), so its shader is ready the frame
         // it first shows.
@@ -341,6 +342,7 @@ void GlRenderer::State::DrawCameraStack() {
         DrawOpaqueQueues();
         left = left.Intersect(open);
     }
+    glFlush();  // as in DrawCameraPass
     for (std::size_t i = 0; i < cameras.size(); ++i) {
         sliceOf(i);
         BeginCameraPass(cameras[i]);
