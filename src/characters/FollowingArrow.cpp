@@ -33,6 +33,12 @@ struct SharedView {
     std::vector<Panel> panels;
     int rectsFrame = -1;
     std::vector<FollowingArrow::ScreenRect> shown;
+    // The arrows' layer as a frame to place an arrow in: its turn undone, then its scale.
+    const engine::Transform* layer = nullptr;
+    std::uint64_t layerStamp = 0;
+    core::Vec3 layerPosition{};
+    core::Quat layerBack{};
+    core::Vec3 layerScale{1.0f, 1.0f, 1.0f};
     int originFrame = -1;
     const engine::Transform* origin = nullptr;
     const engine::Camera* camera = nullptr;
@@ -100,6 +106,7 @@ void FollowingArrow::FindPanels() {
     view.panels.clear();
     view.rectsFrame = -1;
     view.originFrame = -1;
+    view.layer = nullptr;
     GameManager* gm = GameManager::Instance();
     if (gm == nullptr) return;
     auto addChildren = [&](engine::GameObject* group) {
@@ -219,7 +226,31 @@ void FollowingArrow::Update() {
         }
         p = KeepClear(p, panels, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight), _margin);
     }
-    _arrowGO->transform().SetPositionAndRotation({p.x, p.y, 0.0f}, core::Quat{0.0f, 0.0f, halfSin, halfCos});
+    Place({p.x, p.y, 0.0f}, core::Quat{0.0f, 0.0f, halfSin, halfCos});
+}
+
+void FollowingArrow::Place(core::Vec3 position, core::Quat rotation) {
+    engine::Transform& arrow = _arrowGO->transform();
+    const engine::Transform* layer = arrow.parent();
+    if (layer == nullptr) {
+        arrow.SetPositionAndRotation(position, rotation);
+        return;
+    }
+    // Straight into the layer's frame, shared by the arrows while the layer and its parents
+    // stay put (no walk up the parents per arrow).
+    SharedView& view = Shared();
+    if (view.layer != layer || layer->ChangedSince(view.layerStamp)) {
+        view.layer = layer;
+        view.layerStamp = engine::Transform::Now();
+        view.layerPosition = layer->position();
+        view.layerBack = layer->rotation().Inverse();
+        view.layerScale = layer->lossyScale();
+    }
+    const core::Vec3 local = view.layerBack * (position - view.layerPosition);
+    auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
+    arrow.SetLocalPosition({safeDiv(local.x, view.layerScale.x), safeDiv(local.y, view.layerScale.y),
+                            safeDiv(local.z, view.layerScale.z)});
+    arrow.SetLocalRotation(view.layerBack * rotation);
 }
 
 void FollowingArrow::Die() {
