@@ -146,8 +146,10 @@ void Scene::EndBuild() {
     if (buildDepth_ <= 0) return;
     if (--buildDepth_ > 0) return;
     // Room for every object at the top: pieces that leave their parent in play (a prop's
-    // fragments flying off) then move there without allocating.
-    roots_.reserve(objects_.size());
+    // fragments flying off) then move there without allocating. It grows by doubling: a load
+    // ends many nested batches (every pool copying its template), each with more objects,
+    // and reserving just enough each time made the list again at each one.
+    if (roots_.capacity() < objects_.size()) roots_.reserve(std::max(objects_.size(), 2 * roots_.capacity()));
     // Awake everything built in the batch, in run order. An Awake may build again (a pool
     // copying its template while its scene loads); that nested batch wakes its own newcomers
     // inside the call, so each pass walks a list of its own that nothing else touches.

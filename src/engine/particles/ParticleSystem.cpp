@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 constexpr float kGravity = 9.81f;
 constexpr int kMaxBursts = 64;
+constexpr std::size_t kMaxSpareStorage = 256;
 
 // Own seeds count in creation order from 1 in every scene (a scene generation is never
 // reused, across runtimes too): a scene loaded again, or in a fresh game of the same
@@ -29,8 +30,40 @@ std::uint64_t NextOwnSeed(const Runtime& runtime) {
 }
 }  // namespace
 
+// The storage of systems gone, for the next to wake: a scene loaded again wakes about as many
+// systems as the one before left, and each took a block of its own (52 KB at the default
+// 1000 particles) that went back to the allocator at the unload. Held by a pointer that is
+// never freed, so a system destroyed during static teardown still finds it.
+static std::vector<std::vector<Particle>>& SpareStorage() {
+    static auto* spare = [] {
+        auto* s = new std::vector<std::vector<Particle>>;
+        s->reserve(kMaxSpareStorage);
+        return s;
+    }();
+    return *spare;
+}
+
+ParticleSystem::~ParticleSystem() {
+    std::vector<std::vector<Particle>>& spare = SpareStorage();
+    if (particles_.capacity() == 0 || spare.size() >= kMaxSpareStorage) return;
+    particles_.clear();
+    spare.push_back(std::move(particles_));
+}
+
 void ParticleSystem::Awake() {
-    particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
+    const auto room = static_cast<std::size_t>(std::max(0, maxParticles));
+    // The smallest spare storage with room enough, else a new one.
+    std::vector<std::vector<Particle>>& spare = SpareStorage();
+    auto best = spare.end();
+    for (auto it = spare.begin(); it != spare.end(); ++it) {
+        if (it->capacity() >= room && (best == spare.end() || it->capacity() < best->capacity())) best = it;
+    }
+    if (room > 0 && best != spare.end()) {
+        particles_ = std::move(*best);
+        if (best != spare.end() - 1) *best = std::move(spare.back());
+        spare.pop_back();
+    }
+    particles_.reserve(room);
     random_.Seed(randomSeed != 0 ? static_cast<std::uint64_t>(randomSeed)
                                  : NextOwnSeed(gameObject().scene().runtime()));
 }

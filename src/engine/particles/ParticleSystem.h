@@ -105,6 +105,8 @@ public:
         v("randomSeed", &ParticleSystem::randomSeed);
     }
 
+    ~ParticleSystem() override;
+
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
     /// Removes every particle; playback goes on.

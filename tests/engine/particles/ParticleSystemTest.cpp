@@ -106,3 +106,34 @@ TEST_F(ParticleTest, PlayReachesTheEffectsOfActiveChildren) {
 }
 
 }  // namespace
+
+TEST(ParticleStorage, ASystemWokenAfterOneWasUnloadedTakesItsStorageAndStillHasRoomForItsMaximum) {
+    testing_support::PresentationDriver driver;
+    auto scene = [&driver](std::vector<int> maxima, std::vector<engine::ParticleSystem*>& out) {
+        out.clear();
+        driver.runtime.LoadScene("fx", [&](engine::Scene& s) {
+            for (int m : maxima) {
+                auto& p = s.CreateObject("Effect").AddComponent<engine::ParticleSystem>();
+                p.maxParticles = m;
+                p.rateOverTime = 0.0f;
+                out.push_back(&p);
+            }
+        });
+        driver.Frame(0.05);
+    };
+    std::vector<engine::ParticleSystem*> systems;
+    scene({5000}, systems);
+    systems[0]->Emit(3);
+    const engine::Particle* storage = systems[0]->particles().data();
+
+    // The old scene is gone before the new one wakes: the 5000 takes what it left, emptied;
+    // the 10000 is too big for it and has room of its own for all its particles.
+    scene({10000, 5000}, systems);
+    EXPECT_EQ(systems[1]->particles().data(), storage);
+    EXPECT_EQ(systems[1]->particleCount(), 0);
+    const engine::Particle* big = systems[0]->particles().data();
+    EXPECT_NE(big, storage);
+    systems[0]->Emit(10010);  // ten beyond the maximum
+    EXPECT_EQ(systems[0]->particleCount(), 10000);
+    EXPECT_EQ(systems[0]->particles().data(), big);
+}
