@@ -68,6 +68,7 @@ void Report(benchmark::State& state, const GlRig& gl, const bench::AllocationTal
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["meshes"] = st.meshInstances;
     state.counters["culled"] = st.culled;
+    state.counters["hidden"] = st.hidden;
     state.counters["cameras"] = st.cameras;
     state.counters["ui_graphics"] = st.graphics;
     state.counters["samples"] = gl.renderer->samples();

@@ -33,6 +33,12 @@ struct SharedView {
     std::vector<Panel> panels;
     int rectsFrame = -1;
     std::vector<FollowingArrow::ScreenRect> shown;
+    // The arrows' layer as a frame to place an arrow in: its turn undone, then its scale.
+    const engine::Transform* layer = nullptr;
+    std::uint64_t layerStamp = 0;
+    core::Vec3 layerPosition{};
+    core::Quat layerBack{};
+    core::Vec3 layerScale{1.0f, 1.0f, 1.0f};
     int originFrame = -1;
     const engine::Transform* origin = nullptr;
     const engine::Camera* camera = nullptr;
@@ -100,6 +106,7 @@ void FollowingArrow::FindPanels() {
     view.panels.clear();
     view.rectsFrame = -1;
     view.originFrame = -1;
+    view.layer = nullptr;
     GameManager* gm = GameManager::Instance();
     if (gm == nullptr) return;
     auto addChildren = [&](engine::GameObject* group) {
@@ -125,21 +132,33 @@ void FollowingArrow::FindPanels() {
 
 core::Vec2 FollowingArrow::KeepClear(core::Vec2 p, std::span<const ScreenRect> panels, float width, float height,
                                      float margin) {
+    // The panels grown by the margin once, not at every test (a HUD has a dozen panels).
+    constexpr std::size_t kKept = 32;
+    ScreenRect grown[kKept];
+    const std::size_t n = std::min(panels.size(), kKept);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ScreenRect& r = panels[i];
+        grown[i] = {r.x0 - margin, r.y0 - margin, r.x1 + margin, r.y1 + margin};
+    }
     auto covered = [&](core::Vec2 q) {
-        for (const ScreenRect& r : panels) {
-            if (q.x > r.x0 - margin && q.x < r.x1 + margin && q.y > r.y0 - margin && q.y < r.y1 + margin) return true;
+        for (std::size_t i = 0; i < panels.size(); ++i) {
+            const ScreenRect g = i < n ? grown[i]
+                                       : ScreenRect{panels[i].x0 - margin, panels[i].y0 - margin,
+                                                    panels[i].x1 + margin, panels[i].y1 + margin};
+            if (q.x > g.x0 && q.x < g.x1 && q.y > g.y0 && q.y < g.y1) return true;
         }
         return false;
     };
     if (!covered(p)) return p;
     // The nearest way out straight across some panel's edge that lands clear of every panel
-    // (stacked rows of the board are left as one block) and on the screen.
+    // (stacked rows of the board are left as one block) and on the screen. Along the edge,
+    // kept far enough from the screen's border to show whole.
+    const float ex = std::clamp(p.x, margin, std::max(margin, width - margin));
+    const float ey = std::clamp(p.y, margin, std::max(margin, height - margin));
     core::Vec2 best = p;
     float bestDistance = -1.0f;
-    for (const ScreenRect& r : panels) {
-        // Along the edge, kept far enough from the screen's border to show whole.
-        const float ex = std::clamp(p.x, margin, std::max(margin, width - margin));
-        const float ey = std::clamp(p.y, margin, std::max(margin, height - margin));
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const ScreenRect& r = panels[i];
         const core::Vec2 exits[] = {{r.x0 - margin, ey}, {r.x1 + margin, ey}, {ex, r.y0 - margin}, {ex, r.y1 + margin}};
         for (const core::Vec2& e : exits) {
             if (e.x < margin || e.x > width - margin || e.y < margin || e.y > height - margin) continue;
@@ -219,7 +238,31 @@ void FollowingArrow::Update() {
         }
         p = KeepClear(p, panels, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight), _margin);
     }
-    _arrowGO->transform().SetPositionAndRotation({p.x, p.y, 0.0f}, core::Quat{0.0f, 0.0f, halfSin, halfCos});
+    Place({p.x, p.y, 0.0f}, core::Quat{0.0f, 0.0f, halfSin, halfCos});
+}
+
+void FollowingArrow::Place(core::Vec3 position, core::Quat rotation) {
+    engine::Transform& arrow = _arrowGO->transform();
+    const engine::Transform* layer = arrow.parent();
+    if (layer == nullptr) {
+        arrow.SetPositionAndRotation(position, rotation);
+        return;
+    }
+    // Straight into the layer's frame, shared by the arrows while the layer and its parents
+    // stay put (no walk up the parents per arrow).
+    SharedView& view = Shared();
+    if (view.layer != layer || layer->ChangedSince(view.layerStamp)) {
+        view.layer = layer;
+        view.layerStamp = engine::Transform::Now();
+        view.layerPosition = layer->position();
+        view.layerBack = layer->rotation().Inverse();
+        view.layerScale = layer->lossyScale();
+    }
+    const core::Vec3 local = view.layerBack * (position - view.layerPosition);
+    auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
+    arrow.SetLocalPosition({safeDiv(local.x, view.layerScale.x), safeDiv(local.y, view.layerScale.y),
+                            safeDiv(local.z, view.layerScale.z)});
+    arrow.SetLocalRotation(view.layerBack * rotation);
 }
 
 void FollowingArrow::Die() {

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "core/Quat.h"
 #include "core/Rgba.h"
 #include "core/Vec2.h"
 #include "core/Vec3.h"
@@ -54,6 +55,8 @@ private:
     static std::span<const ScreenRect> ShownPanelRects();
     /// The player's screen point, shared by the arrows while neither it nor the camera moves.
     core::Vec3 OriginOnScreen() const;
+    /// Puts the arrow at a screen point, turned by `rotation`.
+    void Place(core::Vec3 position, core::Quat rotation);
 
     engine::Transform* _origin = nullptr;
     engine::Transform* _target = nullptr;

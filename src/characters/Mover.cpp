@@ -1,8 +1,11 @@
 #include "characters/Mover.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/Angles.h"
 #include "engine/Time.h"
+#include "engine/render/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -75,7 +78,9 @@ void Mover::OnMoveContinues(float angle, float magnitude) {
     _anlge = angle;
     _magnitude = magnitude;
     _direction = core::Quat::AngleAxis((180.0f - angle) - 180.0f, core::Vec3::Up()) * core::Vec3::Right();
-    if (_model == nullptr) return;
+    // The lean only tilts the picture (nothing of the game reads the model's turn): none while
+    // nothing draws the screen, and single precision when something does.
+    if (_model == nullptr || !engine::Screen::drawn()) return;
     const float s = _model->transform().localScale().x;
     float o;
     if (s <= 5.0f) {
@@ -92,9 +97,13 @@ void Mover::OnMoveContinues(float angle, float magnitude) {
     // sits inside the turned map (bots), and keeps the model's heading. For an unturned
     // character this is the plain local lean.
     engine::Transform& model = _model->transform();
-    const core::Quat tilt = core::Quat::Euler(p * _magnitude, 0.0f, r * _magnitude);
+    // Euler (p, 0, r): about z, then about x.
+    const float hx = 0.5f * p * _magnitude * core::kDegToRad, hz = 0.5f * r * _magnitude * core::kDegToRad;
+    const float sx = std::sin(hx), cx = std::cos(hx), sz = std::sin(hz), cz = std::cos(hz);
+    const core::Quat tilt{sx * cz, -sx * sz, cx * sz, cx * cz};
     const core::Quat character = model.parent() != nullptr ? model.parent()->rotation() : core::Quat::Identity();
-    model.SetRotation(tilt * character * initRotation);
+    // In the parent's frame straight away (the parent's turn is at hand).
+    model.SetLocalRotation(character.Inverse() * (tilt * character * initRotation));
 }
 
 void Mover::OnMoveCompleted() {

@@ -1,5 +1,7 @@
 #include "platform/GlMeshCache.h"
 
+#include "platform/GlCoverage.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -82,6 +84,7 @@ void GlMeshCache::Upload(const engine::Mesh& m, Entry& e) {
     e.colors = m.colors.size();
     e.uvs = m.uvs.size();
     e.gpu.bounds = m.bounds();
+    e.gpu.closedBox = IsClosedBox(m);
 
     const std::size_t n = m.positions.size();
     const bool hasNormals = m.normals.size() == n;

@@ -36,6 +36,7 @@ struct GpuMesh {
     GLuint ebo = 0;  // 0: drawn as an unindexed triangle list
     GLsizei count = 0;
     engine::Bounds bounds{};
+    bool closedBox = false;  // IsClosedBox (GlCoverage.h): opaque, it hides all behind its bounds
 };
 
 /// Keyed by the mesh's address, checked against the owning shared_ptr's control block (a

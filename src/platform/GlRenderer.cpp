@@ -30,6 +30,7 @@
 #include "engine/render/TextMesh.h"
 #include "platform/FontAtlas.h"
 #include "platform/GlCanvasPass.h"
+#include "platform/GlCoverage.h"
 #include "platform/GlFrameTarget.h"
 #include "platform/GlMath.h"
 #include "platform/GlMeshCache.h"
@@ -148,8 +149,14 @@ struct GlRenderer::State {
 
     // Per camera pass.
     Mat4 viewProj;
+    gl::ViewVolume view;
     Vec3 cameraPos;
     core::Quat cameraRot;
+    // What the pass's opaque boxes leave open of the screen: its sky and the cameras stacked
+    // behind it show only there (see GlCoverage.h).
+    gl::ScreenCoverage coverage;
+    gl::PixelRect open;
+    std::vector<gl::PixelRect> shownIn;  // per stacked camera: what the cameras in front leave open
     int frame = 0;
     std::size_t firstBlended = 0;  // into `order`: where the pass's transparent queues start
 
@@ -167,6 +174,8 @@ struct GlRenderer::State {
     void DrawParticles(const Ref& ref);
     void DrawShadows();
     void DrawNotice();
+    gl::PixelRect FullScreen() const { return {0, 0, target->width(), target->height()}; }
+    void Scissor(const gl::PixelRect& r);
     int ShadowRootOf(const engine::Transform& t);
 };
 
@@ -201,6 +210,7 @@ GlRenderer::GlRenderer(const RendererOptions& options) : s_(std::make_unique<Sta
     s.refs.reserve(1024);
     s.order.reserve(1024);
     s.shadows.reserve(64);
+    s.shownIn.reserve(8);
     gActive = this;
 }
 
@@ -281,8 +291,30 @@ void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
     BeginCameraPass(pass);
     Clear(pass);
     DrawOpaqueQueues();
-    if (pass.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(*pass.camera, list.sky.get());
+    glFlush();  // the rasteriser threads start on the opaque pixels while the rest is set up
+    if (pass.clearFlags == engine::CameraClearFlags::Skybox) {
+        // Drawn even when wholly covered (an empty scissor), so its shader is ready the frame
+        // it first shows.
+        Scissor(open);
+        DrawSky(*pass.camera, list.sky.get());
+        Scissor(FullScreen());
+    }
     DrawBlendedQueues();
+}
+
+void GlRenderer::State::Scissor(const gl::PixelRect& r) {
+    const gl::PixelRect full = FullScreen();
+    if (r.x == full.x && r.y == full.y && r.width == full.width && r.height == full.height) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    if (r.empty()) {
+        glScissor(0, 0, 0, 0);
+        ++stats.hidden;
+    } else {
+        glScissor(r.x, r.y, r.width, r.height);
+    }
 }
 
 // Cameras after the first that clear only the depth draw on top of the earlier ones, so an
@@ -290,7 +322,8 @@ void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
 // other, the backdrop shades the whole screen first; instead the opaque queues go front camera
 // first, each camera in its own slice of the depth range (the front camera nearest), then every
 // camera's sky and blended queues back to front. The picture is the same; the backdrop costs only
-// the pixels it shows.
+// the pixels it shows. Each camera (and sky) is drawn only within what the opaque boxes of the
+// cameras in front of it leave open: nothing of it when the ground fills the screen.
 void GlRenderer::State::DrawCameraStack() {
     const std::vector<engine::CameraPass>& cameras = list.cameras;
     const double slice = 1.0 / static_cast<double>(cameras.size());
@@ -299,17 +332,28 @@ void GlRenderer::State::DrawCameraStack() {
         glDepthRange(nearEnd, nearEnd + slice);
     };
     Clear(cameras.front());
+    shownIn.resize(cameras.size());
+    gl::PixelRect left = FullScreen();
     for (std::size_t i = cameras.size(); i-- > 0;) {
         sliceOf(i);
         BeginCameraPass(cameras[i]);
+        shownIn[i] = left;
+        Scissor(left);
         DrawOpaqueQueues();
+        left = left.Intersect(open);
     }
+    glFlush();  // as in DrawCameraPass
     for (std::size_t i = 0; i < cameras.size(); ++i) {
         sliceOf(i);
         BeginCameraPass(cameras[i]);
-        if (cameras[i].clearFlags == engine::CameraClearFlags::Skybox) DrawSky(*cameras[i].camera, list.sky.get());
+        if (cameras[i].clearFlags == engine::CameraClearFlags::Skybox) {
+            Scissor(shownIn[i].Intersect(open));
+            DrawSky(*cameras[i].camera, list.sky.get());
+        }
+        Scissor(shownIn[i]);
         DrawBlendedQueues();
     }
+    Scissor(FullScreen());
     glDepthRange(0.0, 1.0);
 }
 
@@ -322,9 +366,13 @@ void GlRenderer::State::BeginCameraPass(const engine::CameraPass& pass) {
     const float nearPlane = std::max(cam.nearClipPlane, 1e-3f);
     const float farPlane = std::max(cam.farClipPlane, nearPlane * 1.001f);
     viewProj = gl::Perspective(tanHalf, cam.aspect(), nearPlane, farPlane) * gl::ViewMatrix(cameraPos, cameraRot);
+    view = {cameraPos, cameraRot * Vec3::Right(), cameraRot * Vec3::Up(), cameraRot * Vec3::Forward(),
+            tanHalf,   cam.aspect(),             nearPlane,              farPlane};
     meshPass->Begin(viewProj, cameraPos, lighting);
 
+    coverage.Begin(view, viewProj, target->width(), target->height());
     CollectRefs(pass);
+    open = coverage.Open();
     // Opaque queues front to back (less overdraw), transparent ones back to front (correct
     // blending); the render queue stays the first key, the draw list's order the last.
     std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
@@ -489,6 +537,7 @@ void GlRenderer::State::CollectRefs(const engine::CameraPass& pass) {
                         ++stats.culled;
                         continue;
                     }
+                    if (ref.mesh->closedBox && !ref.transparent) coverage.AddBox(ref.world, ref.mesh->bounds);
                     break;
                 }
                 case engine::RendererKind::Sprite:

@@ -46,6 +46,7 @@ struct RenderStats {
     int cameras = 0;
     int graphics = 0;  ///< UI elements drawn
     int shadows = 0;
+    int hidden = 0;  ///< skies and stacked cameras drawn into nothing: opaque boxes in front fill the screen
     std::size_t meshesCached = 0;
     std::size_t texturesCached = 0;
     std::size_t meshUploads = 0;     ///< since start

@@ -360,8 +360,8 @@ TEST(Sim, CareersGiveTheSameOutputForAnyNumberOfWorkersAndMatchTheirSeedsAlone) 
 }
 
 // The simulator draws nothing and so skips work only the picture reads (fading occluders,
-// moving particles, badges turning to the camera, the screen-edge arrows, keeping the UI
-// fitted between presses), and a round of the same level
+// moving particles, badges turning to the camera, the screen-edge arrows, the characters'
+// lean, keeping the UI fitted between presses), and a round of the same level
 // again builds its scene from the last load: the game must not notice.
 TEST(Sim, SkippingWhatOnlyTheScreenReadsLeavesTheTraceUnchanged) {
     struct Case {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/TempFolder.h"
@@ -166,6 +167,74 @@ TEST_P(GlRendererTest, AKnownSceneComesOutOfTheScreenshotWhereTheCameraPutsIt) {
     ExpectColor(px.At(55, 5), kSky, "beside the UI square");
     ExpectColor(px.At(180 - 60, 10), kBar, "filled half of the bar");
     ExpectColor(px.At(180 - 10, 10), kSky, "empty half of the bar");
+}
+
+// A backdrop camera (drawn first, on its own layer: a green square in the sky) behind the main
+// camera, which clears only the depth and looks down on a red ground box whose far edge is at
+// z = `groundEdge`. Where the ground fills the screen the backdrop and the sky are scissored
+// away; where it ends they show, right up to its edge.
+void BuildStack(engine::Scene& s, float groundEdge) {
+    auto sky = Flat("Skybox/Gradient", Rgba::White());
+    for (const char* key : {"_TopColor", "_HorizonColor", "_BottomColor"}) sky->SetColor(key, kSky);
+    engine::RenderSettings::SetSkybox(sky);
+
+    engine::GameObject& back = s.CreateObject("Backdrop Camera");
+    back.transform().SetEulerAngles({90, 0, 0});
+    auto& backCam = back.AddComponent<engine::Camera>();
+    backCam.depth = -1.0f;
+    backCam.cullingMask = 1 << 5;
+    Quad(s, {0, -5, 2.2f}, 0.8f, Flat("Unlit/Color", kBadge)).SetLayer(5);
+
+    engine::GameObject& cam = s.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetEulerAngles({90, 0, 0});
+    auto& mainCam = cam.AddComponent<engine::Camera>();
+    mainCam.clearFlags = engine::CameraClearFlags::Depth;
+    mainCam.cullingMask = ~(1 << 5);
+
+    engine::GameObject& ground = s.CreateObject("Ground");
+    ground.transform().SetPosition({0, -5.5f, groundEdge - 100.0f});
+    ground.AddComponent<engine::MeshFilter>().mesh = std::make_shared<engine::Mesh>(engine::MakeBox({10, 1, 200}));
+    ground.AddComponent<engine::MeshRenderer>().SetMaterial(Flat("Unlit/Color", kQuad));
+}
+
+TEST_P(GlRendererTest, CamerasBehindAGroundThatFillsTheScreenShowOnlyPastItsEdge) {
+    // 0.938: the edge 4 pixels above a cell's lower side (cells of 16 pixels).
+    for (const float edge : {100.0f, 0.938f}) {
+        SCOPED_TRACE(edge);
+        platform::RendererOptions ro;
+        ro.msaaSamples = GetParam();
+        platform::GlRenderer renderer(ro);
+        testing_support::FrameDriver driver;
+        engine::Presentation presentation(driver.runtime);
+        driver.runtime.AddSystem(renderer);
+        driver.runtime.LoadScene("stack", [edge](engine::Scene& s) { BuildStack(s, edge); });
+        driver.Frames(2);
+        driver.runtime.RemoveSystem(renderer);
+        std::vector<std::uint8_t> rgba;
+        int w = 0, h = 0;
+        renderer.ReadPixels(rgba, w, h);
+        ASSERT_EQ(w, 180);
+        auto px = [&](float x, float y) {  // row 0 at the bottom
+            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+            return Rgba{rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, 1.0f};
+        };
+        const engine::Camera& cam = *engine::Camera::main();
+        if (edge > 10.0f) {
+            EXPECT_GT(renderer.stats().hidden, 0);
+            for (const auto& [x, y] : {std::pair{1.0f, 1.0f}, {178.0f, 318.0f}, {1.0f, 318.0f}, {90.0f, 160.0f}}) {
+                ExpectColor(px(x, y), kQuad, "ground everywhere");
+            }
+        } else {
+            EXPECT_EQ(renderer.stats().hidden, 0);
+            const float edgeY = cam.WorldToScreenPoint({0, -5, edge}).y;
+            ExpectColor(px(90, edgeY - 2), kQuad, "just short of the ground's edge");
+            ExpectColor(px(20, edgeY + 2), kSky, "just past it: the backdrop's sky");
+            ExpectColor(px(90, cam.WorldToScreenPoint({0, -5, 2.2f}).y), kBadge, "the backdrop's square");
+            ExpectColor(px(1, 318), kSky, "top-left corner");
+            ExpectColor(px(1, 1), kQuad, "bottom-left corner");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Antialiasing, GlRendererTest, ::testing::Values(0, 4),

@@ -15,8 +15,8 @@ public:
 
     /// Whether anything draws the screen. Headless runs that draw nothing (the simulator) say
     /// false, and work whose only reader is the picture may then be skipped: fading occluders,
-    /// moving particles, badges turning to the camera, the screen-edge arrows. Nothing the game
-    /// decides may depend on that work. Default true.
+    /// moving particles, badges turning to the camera, the screen-edge arrows, the characters'
+    /// lean. Nothing the game decides may depend on that work. Default true.
     static bool drawn() { return drawn_; }
     static void SetDrawn(bool drawn) { drawn_ = drawn; }
 
