@@ -157,12 +157,28 @@ struct GlRenderer::State {
     gl::ScreenCoverage coverage;
     gl::PixelRect open;
     std::vector<gl::PixelRect> shownIn;  // per stacked camera: what the cameras in front leave open
+    // A stacked camera's pass as its opaque queues left it, for its sky and blended queues:
+    // the lists are swapped in and out, not copied or collected again.
+    struct KeptPass {
+        std::vector<Ref> refs;
+        std::vector<std::uint32_t> order;
+        std::vector<Shadow> shadows;
+        std::size_t firstBlended = 0;
+        Mat4 viewProj;
+        gl::ViewVolume view;
+        Vec3 cameraPos;
+        core::Quat cameraRot;
+        gl::PixelRect open;
+    };
+    std::vector<KeptPass> kept;
     int frame = 0;
     std::size_t firstBlended = 0;  // into `order`: where the pass's transparent queues start
 
     void DrawCameraPass(const engine::CameraPass& pass);
     void DrawCameraStack();
     void BeginCameraPass(const engine::CameraPass& pass);
+    void Keep(KeptPass& k);
+    void Resume(KeptPass& k);
     static void Clear(const engine::CameraPass& pass);
     void DrawOpaqueQueues();
     void DrawBlendedQueues();
@@ -211,6 +227,7 @@ GlRenderer::GlRenderer(const RendererOptions& options) : s_(std::make_unique<Sta
     s.order.reserve(1024);
     s.shadows.reserve(64);
     s.shownIn.reserve(8);
+    s.kept.reserve(8);
     gActive = this;
 }
 
@@ -291,6 +308,7 @@ void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
     BeginCameraPass(pass);
     Clear(pass);
     DrawOpaqueQueues();
+    glFlush();  // the rasteriser threads start on the opaque pixels while the rest is set up
     if (pass.clearFlags == engine::CameraClearFlags::Skybox) {
         // Drawn even when wholly covered (an empty scissor), so its shader is ready the frame
         // it first shows.
@@ -332,6 +350,12 @@ void GlRenderer::State::DrawCameraStack() {
     };
     Clear(cameras.front());
     shownIn.resize(cameras.size());
+    while (kept.size() < cameras.size()) {
+        KeptPass& k = kept.emplace_back();
+        k.refs.reserve(refs.capacity());
+        k.order.reserve(order.capacity());
+        k.shadows.reserve(shadows.capacity());
+    }
     gl::PixelRect left = FullScreen();
     for (std::size_t i = cameras.size(); i-- > 0;) {
         sliceOf(i);
@@ -340,10 +364,12 @@ void GlRenderer::State::DrawCameraStack() {
         Scissor(left);
         DrawOpaqueQueues();
         left = left.Intersect(open);
+        Keep(kept[i]);
     }
+    glFlush();  // as in DrawCameraPass
     for (std::size_t i = 0; i < cameras.size(); ++i) {
         sliceOf(i);
-        BeginCameraPass(cameras[i]);
+        Resume(kept[i]);
         if (cameras[i].clearFlags == engine::CameraClearFlags::Skybox) {
             Scissor(shownIn[i].Intersect(open));
             DrawSky(*cameras[i].camera, list.sky.get());
@@ -353,6 +379,32 @@ void GlRenderer::State::DrawCameraStack() {
     }
     Scissor(FullScreen());
     glDepthRange(0.0, 1.0);
+}
+
+void GlRenderer::State::Keep(KeptPass& k) {
+    refs.swap(k.refs);
+    order.swap(k.order);
+    shadows.swap(k.shadows);
+    k.firstBlended = firstBlended;
+    k.viewProj = viewProj;
+    k.view = view;
+    k.cameraPos = cameraPos;
+    k.cameraRot = cameraRot;
+    k.open = open;
+}
+
+void GlRenderer::State::Resume(KeptPass& k) {
+    refs.swap(k.refs);
+    order.swap(k.order);
+    shadows.swap(k.shadows);
+    firstBlended = k.firstBlended;
+    viewProj = k.viewProj;
+    view = k.view;
+    cameraPos = k.cameraPos;
+    cameraRot = k.cameraRot;
+    open = k.open;
+    meshPass->Begin(viewProj, cameraPos, lighting);
+    quads->SetViewProjection(viewProj);
 }
 
 void GlRenderer::State::BeginCameraPass(const engine::CameraPass& pass) {
