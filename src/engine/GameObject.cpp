@@ -41,6 +41,10 @@ void GameObject::Attach(std::unique_ptr<Component> component, const ComponentTyp
     c.type_ = &type;
     c.indexInObject_ = static_cast<int>(components_.size());
     components_.push_back(std::move(component));
+    const ComponentCallbacks& cb = type.callbacks;
+    contactReceivers_.triggerEnter += cb.onTriggerEnter != nullptr;
+    contactReceivers_.collisionEnter += cb.onCollisionEnter != nullptr;
+    contactReceivers_.collisionStay += cb.onCollisionStay != nullptr;
     scene_->Register(c);
 }
 

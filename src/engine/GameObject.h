@@ -71,6 +71,15 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    /// How many components (destroyed ones not yet removed included) take each contact
+    /// callback: the physics passes over objects that take none.
+    struct ContactReceivers {
+        int triggerEnter = 0;
+        int collisionEnter = 0;
+        int collisionStay = 0;
+    };
+    const ContactReceivers& contactReceivers() const { return contactReceivers_; }
+
 private:
     friend class Scene;
     friend class Transform;
@@ -89,6 +98,7 @@ private:
     int hierarchyIndex_ = 0;        // pre-order position, refreshed by the scene when dirty
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    ContactReceivers contactReceivers_;
 };
 
 }  // namespace engine

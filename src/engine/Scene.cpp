@@ -279,7 +279,13 @@ void Scene::DestroyNow(Component& c) {
     Unregister(c);
     auto& list = o.components_;
     const auto it = std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; });
-    if (it != list.end()) list.erase(it);
+    if (it != list.end()) {
+        const ComponentCallbacks& cb = c.type_->callbacks;
+        o.contactReceivers_.triggerEnter -= cb.onTriggerEnter != nullptr;
+        o.contactReceivers_.collisionEnter -= cb.onCollisionEnter != nullptr;
+        o.contactReceivers_.collisionStay -= cb.onCollisionStay != nullptr;
+        list.erase(it);
+    }
     for (std::size_t i = 0; i < list.size(); ++i) list[i]->indexInObject_ = static_cast<int>(i);
 }
 

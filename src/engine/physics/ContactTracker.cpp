@@ -145,24 +145,15 @@ void ContactTracker::AddPair(std::size_t first, std::size_t last, const Pair* pr
             BodyComponent(b),
             VelocityOf(a),
             VelocityOf(b),
-            0,
-            0};
+            static_cast<int>(first),
+            static_cast<int>(last - first),
+            -1};
     if (a->builtTrigger || b->builtTrigger) {
         if (previous == nullptr) triggerEvents_.push_back(e);
         return;
     }
     if (previous != nullptr && !AwakeDynamic(a) && !AwakeDynamic(b)) return;  // asleep: no stay
     e.kind = previous != nullptr ? EventKind::CollisionStay : EventKind::CollisionEnter;
-    e.begin = static_cast<int>(points_.size());
-    e.count = static_cast<int>(last - first);
-    for (std::size_t i = first; i < last; ++i) {
-        const RawPoint& p = raw_[i];
-        points_.push_back({ToVec(p.point), ToVec(p.normalTowardA), p.distance, a->collider, b->collider});
-    }
-    for (std::size_t i = first; i < last; ++i) {
-        const RawPoint& p = raw_[i];
-        points_.push_back({ToVec(p.point), ToVec(-p.normalTowardA), p.distance, b->collider, a->collider});
-    }
     collisionEvents_.push_back(e);
 }
 
@@ -178,23 +169,52 @@ void ContactTracker::Dispatch() {
     }
 }
 
-void ContactTracker::Deliver(const Event& e, bool sideA) {
+// The points are made for the first receiver that takes them: most pairs (fragments on the
+// floor) have none on either side.
+void ContactTracker::MakePoints(Event& e) {
+    e.begin = static_cast<int>(points_.size());
+    const auto first = static_cast<std::size_t>(e.rawBegin);
+    const std::size_t last = first + static_cast<std::size_t>(e.count);
+    for (std::size_t i = first; i < last; ++i) {
+        const RawPoint& p = raw_[i];
+        points_.push_back({ToVec(p.point), ToVec(p.normalTowardA), p.distance, e.a, e.b});
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        const RawPoint& p = raw_[i];
+        points_.push_back({ToVec(p.point), ToVec(-p.normalTowardA), p.distance, e.b, e.a});
+    }
+}
+
+void ContactTracker::Deliver(Event& e, bool sideA) {
     Collider& self = sideA ? *e.a : *e.b;
     Collider& other = sideA ? *e.b : *e.a;
     Rigidbody* selfBody = sideA ? e.bodyA : e.bodyB;
     Rigidbody* otherBody = sideA ? e.bodyB : e.bodyA;
+    // Objects with no component taking this callback are passed over (the counts are exact).
+    auto takes = [&e](const GameObject& o) {
+        const GameObject::ContactReceivers& r = o.contactReceivers();
+        switch (e.kind) {
+            case EventKind::TriggerEnter: return r.triggerEnter > 0;
+            case EventKind::CollisionEnter: return r.collisionEnter > 0;
+            case EventKind::CollisionStay: return r.collisionStay > 0;
+        }
+        return false;
+    };
     GameObject* receivers[2] = {&self.gameObject(), nullptr};
     if (selfBody != nullptr && &selfBody->gameObject() != &self.gameObject()) receivers[1] = &selfBody->gameObject();
+    // Nothing runs for an object that takes none, so none can be added to the second meanwhile.
+    if (!takes(*receivers[0]) && (receivers[1] == nullptr || !takes(*receivers[1]))) return;
 
     if (e.kind == EventKind::TriggerEnter) {
         for (GameObject* o : receivers) {
-            if (o == nullptr) continue;
+            if (o == nullptr || !takes(*o)) continue;
             ForEachReceiver(*o, [&other](Component& c) {
                 if (auto fn = c.type().callbacks.onTriggerEnter) Guarded(c, "OnTriggerEnter", [&] { fn(c, other); });
             });
         }
         return;
     }
+    if (e.begin < 0) MakePoints(e);
     Collision k;
     k.collider = &other;
     k.rigidbody = otherBody;
@@ -206,7 +226,7 @@ void ContactTracker::Deliver(const Event& e, bool sideA) {
     const bool enter = e.kind == EventKind::CollisionEnter;
     const char* name = enter ? "OnCollisionEnter" : "OnCollisionStay";
     for (GameObject* o : receivers) {
-        if (o == nullptr) continue;
+        if (o == nullptr || !takes(*o)) continue;
         ForEachReceiver(*o, [&](Component& c) {
             const ComponentCallbacks& cb = c.type().callbacks;
             if (auto fn = enter ? cb.onCollisionEnter : cb.onCollisionStay) Guarded(c, name, [&] { fn(c, k); });

@@ -66,12 +66,14 @@ private:
         Rigidbody* bodyB;
         core::Vec3 velocityA;
         core::Vec3 velocityB;
-        int begin;  // side A's points; side B's follow right after
+        int rawBegin;  // the pair's points in raw_
         int count;
+        int begin;  // side A's points in points_, side B's right after; -1 until a receiver needs them
     };
 
     void AddPair(std::size_t first, std::size_t last, const Pair* previous);
-    void Deliver(const Event& e, bool sideA);
+    void Deliver(Event& e, bool sideA);
+    void MakePoints(Event& e);
 
     std::vector<RawPoint> raw_;
     std::vector<Pair> pairs_;  // touching after the last step, sorted by key
