@@ -57,6 +57,7 @@ template <class F> void ForEachReceiver(GameObject& object, F&& visit) {
 // 2000 touching points and 1000 pairs in a step), with room to spare.
 ContactTracker::ContactTracker() {
     raw_.reserve(3072);
+    keys_.reserve(3072);
     pairs_.reserve(1536);
     nextPairs_.reserve(1536);
     points_.reserve(6144);
@@ -66,6 +67,7 @@ ContactTracker::ContactTracker() {
 
 void ContactTracker::Clear() {
     raw_.clear();
+    keys_.clear();
     pairs_.clear();
     nextPairs_.clear();
     points_.clear();
@@ -82,6 +84,7 @@ void ContactTracker::Forget(const ColliderRecord* record) {
 
 void ContactTracker::Collect(btDispatcher& dispatcher) {
     raw_.clear();
+    keys_.clear();
     points_.clear();
     triggerEvents_.clear();
     collisionEvents_.clear();
@@ -104,21 +107,22 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
                 normal = -normal;
             }
             const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
-            raw_.push_back({KeyOf(a, b), a, b, pt.getDistance(), static_cast<int>(raw_.size()), mid, normal});
+            keys_.push_back({KeyOf(a, b), pt.getDistance(), static_cast<int>(raw_.size())});
+            raw_.push_back({a, b, pt.getDistance(), mid, normal});
         }
     }
     // 2. Grouped by pair, deepest point first.
-    std::sort(raw_.begin(), raw_.end(), [](const RawPoint& x, const RawPoint& y) {
+    std::sort(keys_.begin(), keys_.end(), [](const PointKey& x, const PointKey& y) {
         if (x.key != y.key) return x.key < y.key;
         if (x.distance != y.distance) return x.distance < y.distance;
-        return x.order < y.order;
+        return x.index < y.index;
     });
     // 3. Compared with last step's pairs (both sorted by key).
     std::size_t previous = 0;
-    for (std::size_t first = 0; first < raw_.size();) {
+    for (std::size_t first = 0; first < keys_.size();) {
         std::size_t last = first + 1;
-        while (last < raw_.size() && raw_[last].key == raw_[first].key) ++last;
-        const std::uint64_t key = raw_[first].key;
+        while (last < keys_.size() && keys_[last].key == keys_[first].key) ++last;
+        const std::uint64_t key = keys_[first].key;
         while (previous < pairs_.size() && pairs_[previous].key < key) ++previous;
         const bool known = previous < pairs_.size() && pairs_[previous].key == key;
         AddPair(first, last, known ? &pairs_[previous] : nullptr);
@@ -131,11 +135,11 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
 }
 
 void ContactTracker::AddPair(std::size_t first, std::size_t last, const Pair* previous) {
-    const RawPoint& head = raw_[first];
+    const RawPoint& head = raw_[static_cast<std::size_t>(keys_[first].index)];
     ColliderRecord* a = head.a;
     ColliderRecord* b = head.b;
     const std::uint32_t seq = previous != nullptr ? previous->seq : nextSeq_++;
-    nextPairs_.push_back({head.key, seq, a, b});
+    nextPairs_.push_back({keys_[first].key, seq, a, b});
 
     Event e{seq,
             EventKind::TriggerEnter,
@@ -176,11 +180,11 @@ void ContactTracker::MakePoints(Event& e) {
     const auto first = static_cast<std::size_t>(e.rawBegin);
     const std::size_t last = first + static_cast<std::size_t>(e.count);
     for (std::size_t i = first; i < last; ++i) {
-        const RawPoint& p = raw_[i];
+        const RawPoint& p = raw_[static_cast<std::size_t>(keys_[i].index)];
         points_.push_back({ToVec(p.point), ToVec(p.normalTowardA), p.distance, e.a, e.b});
     }
     for (std::size_t i = first; i < last; ++i) {
-        const RawPoint& p = raw_[i];
+        const RawPoint& p = raw_[static_cast<std::size_t>(keys_[i].index)];
         points_.push_back({ToVec(p.point), ToVec(-p.normalTowardA), p.distance, e.b, e.a});
     }
 }

@@ -42,13 +42,17 @@ public:
 
 private:
     struct RawPoint {
-        std::uint64_t key;
         ColliderRecord* a;
         ColliderRecord* b;
         float distance;
-        int order;        // manifold point order, for ties
         btVector3 point;  // midway between the surfaces
         btVector3 normalTowardA;
+    };
+    /// What the points are sorted by, kept apart from them so that the sort moves little.
+    struct PointKey {
+        std::uint64_t key;
+        float distance;
+        int index;  // into raw_: manifold point order, for ties
     };
     struct Pair {
         std::uint64_t key;
@@ -66,7 +70,7 @@ private:
         Rigidbody* bodyB;
         core::Vec3 velocityA;
         core::Vec3 velocityB;
-        int rawBegin;  // the pair's points in raw_
+        int rawBegin;  // the pair's points in keys_
         int count;
         int begin;  // side A's points in points_, side B's right after; -1 until a receiver needs them
     };
@@ -76,6 +80,7 @@ private:
     void MakePoints(Event& e);
 
     std::vector<RawPoint> raw_;
+    std::vector<PointKey> keys_;  // raw_ grouped by pair, deepest point first
     std::vector<Pair> pairs_;  // touching after the last step, sorted by key
     std::vector<Pair> nextPairs_;
     std::vector<ContactPoint> points_;
