@@ -132,33 +132,21 @@ void FollowingArrow::FindPanels() {
 
 core::Vec2 FollowingArrow::KeepClear(core::Vec2 p, std::span<const ScreenRect> panels, float width, float height,
                                      float margin) {
-    // The panels grown by the margin once, not at every test (a HUD has a dozen panels).
-    constexpr std::size_t kKept = 32;
-    ScreenRect grown[kKept];
-    const std::size_t n = std::min(panels.size(), kKept);
-    for (std::size_t i = 0; i < n; ++i) {
-        const ScreenRect& r = panels[i];
-        grown[i] = {r.x0 - margin, r.y0 - margin, r.x1 + margin, r.y1 + margin};
-    }
     auto covered = [&](core::Vec2 q) {
-        for (std::size_t i = 0; i < panels.size(); ++i) {
-            const ScreenRect g = i < n ? grown[i]
-                                       : ScreenRect{panels[i].x0 - margin, panels[i].y0 - margin,
-                                                    panels[i].x1 + margin, panels[i].y1 + margin};
-            if (q.x > g.x0 && q.x < g.x1 && q.y > g.y0 && q.y < g.y1) return true;
+        for (const ScreenRect& r : panels) {
+            if (q.x > r.x0 - margin && q.x < r.x1 + margin && q.y > r.y0 - margin && q.y < r.y1 + margin) return true;
         }
         return false;
     };
     if (!covered(p)) return p;
     // The nearest way out straight across some panel's edge that lands clear of every panel
-    // (stacked rows of the board are left as one block) and on the screen. Along the edge,
-    // kept far enough from the screen's border to show whole.
-    const float ex = std::clamp(p.x, margin, std::max(margin, width - margin));
-    const float ey = std::clamp(p.y, margin, std::max(margin, height - margin));
+    // (stacked rows of the board are left as one block) and on the screen.
     core::Vec2 best = p;
     float bestDistance = -1.0f;
-    for (std::size_t i = 0; i < panels.size(); ++i) {
-        const ScreenRect& r = panels[i];
+    for (const ScreenRect& r : panels) {
+        // Along the edge, kept far enough from the screen's border to show whole.
+        const float ex = std::clamp(p.x, margin, std::max(margin, width - margin));
+        const float ey = std::clamp(p.y, margin, std::max(margin, height - margin));
         const core::Vec2 exits[] = {{r.x0 - margin, ey}, {r.x1 + margin, ey}, {ex, r.y0 - margin}, {ex, r.y1 + margin}};
         for (const core::Vec2& e : exits) {
             if (e.x < margin || e.x > width - margin || e.y < margin || e.y > height - margin) continue;

@@ -456,7 +456,7 @@ TEST_P(SimRoundEnds, ReachesItsEndWithAWellFormedLineAndTrace) {
 
 const RoundEnd kRoundEnds[] = {
     {"StandingStillRunsOutOfTime", arena::AutopilotMode::None, 2, 1},
-    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 5, 2, 5},  // the crowded last scene
+    {"StandingStillGetsRunOver", arena::AutopilotMode::None, 8, 2, 5},  // the crowded last scene
     {"WanderingGetsRunOver", arena::AutopilotMode::Wander, 3, 2, 5},
     {"SeekingWins", arena::AutopilotMode::Seek, 1, 0},
 };

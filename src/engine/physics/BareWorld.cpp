@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/BulletMemory.h"
+#include "engine/physics/CapsuleBoxCollision.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsInternals.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -41,6 +42,8 @@ struct BareWorld::Impl {
     int replayed = 0;
     std::unique_ptr<btOverlapFilterCallback> filter;
 
+    // The game's own pair tests, so that a replay costs what the game's step does.
+    Impl() { physics_detail::RegisterOwnAlgorithms(dispatcher); }
     ~Impl() {
         for (auto& b : bodies) world.removeRigidBody(b.get());
         for (auto& o : statics) world.removeCollisionObject(o.get());

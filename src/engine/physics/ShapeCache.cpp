@@ -75,6 +75,27 @@ std::optional<CapsuleSize> CapsuleAt(const CapsuleCollider& c, core::Vec3 s) {
     return CapsuleSize{axis, radius, straight};
 }
 
+// Half the size of `hull` when its corners are those of a box along the axes centred on the
+// origin (a box mesh's hull, exactly: each coordinate takes one of two values).
+std::optional<btVector3> CentredBoxHalfExtents(const std::vector<btVector3>& hull) {
+    if (hull.size() != 8) return std::nullopt;
+    btVector3 lo = hull[0], hi = hull[0];
+    for (const btVector3& v : hull) {
+        lo.setMin(v);
+        hi.setMax(v);
+    }
+    for (const btVector3& v : hull) {
+        for (int a = 0; a < 3; ++a) {
+            if (v[a] != lo[a] && v[a] != hi[a]) return std::nullopt;
+        }
+    }
+    const btVector3 half = (hi - lo) * btScalar(0.5);
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(lo[a] + hi[a]) > 1e-5f * half.length()) return std::nullopt;
+    }
+    return half;
+}
+
 int CapsuleAxisOf(const btCollisionShape& shape) {
     if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return -1;
     return static_cast<const btCapsuleShape&>(shape).getUpAxis();
@@ -150,6 +171,7 @@ void ShapeCache::BuildHull(MeshEntry& e) {
         return;
     }
     e.hull.assign(&hull.vertices[0], &hull.vertices[0] + hull.vertices.size());
+    e.boxHalfExtents = CentredBoxHalfExtents(e.hull);
 }
 
 void ShapeCache::BuildTriangles(MeshEntry& e) {
@@ -238,6 +260,16 @@ std::unique_ptr<btCollisionShape> ShapeCache::Build(const Collider& collider, co
                 if (!e.hullProblem.empty()) {
                     problem = e.hullProblem;
                     return nullptr;
+                }
+                if (e.boxHalfExtents) {
+                    // The same solid as the hull with its margin, but box pairs take Bullet's
+                    // box-box test, a fraction of the general convex test's cost (boxes cut
+                    // from props are most of the fragments). The margin is carved out of a
+                    // box's half extents, so they grow by it here.
+                    const btVector3 margin(kHullMargin, kHullMargin, kHullMargin);
+                    auto box = std::make_unique<btBoxShape>(*e.boxHalfExtents * ToBt(s) + margin);
+                    box->setMargin(kHullMargin);
+                    return box;
                 }
                 auto hull = std::make_unique<btConvexHullShape>(&e.hull[0][0], static_cast<int>(e.hull.size()),
                                                                 static_cast<int>(sizeof(btVector3)));

@@ -2,6 +2,7 @@
 // Private to engine/physics: includes Bullet.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +50,8 @@ private:
         bool hullDone = false;
         std::string hullProblem;
         std::vector<btVector3> hull;
+        /// Set when the hull is a box along the mesh's axes, centred on its origin: half its size.
+        std::optional<btVector3> boxHalfExtents;
         bool trianglesDone = false;
         std::string trianglesProblem;
         std::vector<int> indices;

@@ -10,6 +10,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/physics/BulletMemory.h"
+#include "engine/physics/CapsuleBoxCollision.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsInternals.h"
 #include "engine/physics/Rigidbody.h"
@@ -196,6 +197,7 @@ void WorldImpl::MakeBulletWorld() {
     dispatcher_.reset();
     if (!config_) config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<PresizedDispatcher>(config_.get());
+    RegisterOwnAlgorithms(*dispatcher_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<PresizedSolver>();
     filter_ = std::make_unique<OverlapFilter>();
