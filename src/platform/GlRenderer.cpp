@@ -314,17 +314,15 @@ void GlRenderer::State::DrawCameraPass(const engine::CameraPass& pass) {
         // it first shows.
         Scissor(open);
         DrawSky(*pass.camera, list.sky.get());
-        Scissor(FullScreen());
+        glDisable(GL_SCISSOR_TEST);
     }
     DrawBlendedQueues();
 }
 
+// The scissor test stays on for every draw that may be scissored, even to the whole screen:
+// llvmpipe compiles its shaders per state, and a state first seen when the ground stops
+// filling the screen would be compiled then, in the middle of a round.
 void GlRenderer::State::Scissor(const gl::PixelRect& r) {
-    const gl::PixelRect full = FullScreen();
-    if (r.x == full.x && r.y == full.y && r.width == full.width && r.height == full.height) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
     glEnable(GL_SCISSOR_TEST);
     if (r.empty()) {
         glScissor(0, 0, 0, 0);
@@ -356,12 +354,20 @@ void GlRenderer::State::DrawCameraStack() {
         k.order.reserve(order.capacity());
         k.shadows.reserve(shadows.capacity());
     }
+    // The front camera is never scissored (it shows everywhere), those behind it always.
+    auto scissorQueues = [&](std::size_t i) {
+        if (i + 1 < cameras.size()) {
+            Scissor(shownIn[i]);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    };
     gl::PixelRect left = FullScreen();
     for (std::size_t i = cameras.size(); i-- > 0;) {
         sliceOf(i);
         BeginCameraPass(cameras[i]);
         shownIn[i] = left;
-        Scissor(left);
+        scissorQueues(i);
         DrawOpaqueQueues();
         left = left.Intersect(open);
         Keep(kept[i]);
@@ -374,10 +380,10 @@ void GlRenderer::State::DrawCameraStack() {
             Scissor(shownIn[i].Intersect(open));
             DrawSky(*cameras[i].camera, list.sky.get());
         }
-        Scissor(shownIn[i]);
+        scissorQueues(i);
         DrawBlendedQueues();
     }
-    Scissor(FullScreen());
+    glDisable(GL_SCISSOR_TEST);
     glDepthRange(0.0, 1.0);
 }
 
