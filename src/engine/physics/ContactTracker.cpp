@@ -39,15 +39,20 @@ template <class F> void Guarded(Component& c, const char* callback, F&& call) {
     }
 }
 
-/// Calls `visit(Component&)` for every live component of `object` (disabled ones included),
-/// if the object is still active. Components added meanwhile wait for the next event.
-template <class F> void ForEachReceiver(GameObject& object, F&& visit) {
+/// Calls `visit(Component&, fn)` for every live component of `object` (disabled ones
+/// included) that takes the callback `callback(c)` gives, if the object is still active.
+/// Components added meanwhile wait for the next event, so the walk ends at the last of the
+/// `takers` the object counted when it began.
+template <class Pick, class F> void ForEachReceiver(GameObject& object, int takers, Pick&& callback, F&& visit) {
     if (!object.activeInHierarchy()) return;
     const auto& list = object.components();
     const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+    for (std::size_t i = 0; takers > 0 && i < count && i < list.size(); ++i) {
         Component& c = *list[i];
-        if (!c.destroyed()) visit(c);
+        const auto fn = callback(c);
+        if (fn == nullptr) continue;
+        --takers;
+        if (!c.destroyed()) visit(c, fn);
     }
 }
 
@@ -195,15 +200,16 @@ void ContactTracker::Deliver(Event& e, bool sideA) {
     Rigidbody* selfBody = sideA ? e.bodyA : e.bodyB;
     Rigidbody* otherBody = sideA ? e.bodyB : e.bodyA;
     // Objects with no component taking this callback are passed over (the counts are exact).
-    auto takes = [&e](const GameObject& o) {
+    auto takers = [&e](const GameObject& o) {
         const GameObject::ContactReceivers& r = o.contactReceivers();
         switch (e.kind) {
-            case EventKind::TriggerEnter: return r.triggerEnter > 0;
-            case EventKind::CollisionEnter: return r.collisionEnter > 0;
-            case EventKind::CollisionStay: return r.collisionStay > 0;
+            case EventKind::TriggerEnter: return r.triggerEnter;
+            case EventKind::CollisionEnter: return r.collisionEnter;
+            case EventKind::CollisionStay: return r.collisionStay;
         }
-        return false;
+        return 0;
     };
+    auto takes = [&takers](const GameObject& o) { return takers(o) > 0; };
     GameObject* receivers[2] = {&self.gameObject(), nullptr};
     if (selfBody != nullptr && &selfBody->gameObject() != &self.gameObject()) receivers[1] = &selfBody->gameObject();
     // Nothing runs for an object that takes none, so none can be added to the second meanwhile.
@@ -212,9 +218,9 @@ void ContactTracker::Deliver(Event& e, bool sideA) {
     if (e.kind == EventKind::TriggerEnter) {
         for (GameObject* o : receivers) {
             if (o == nullptr || !takes(*o)) continue;
-            ForEachReceiver(*o, [&other](Component& c) {
-                if (auto fn = c.type().callbacks.onTriggerEnter) Guarded(c, "OnTriggerEnter", [&] { fn(c, other); });
-            });
+            ForEachReceiver(
+                *o, takers(*o), [](const Component& c) { return c.type().callbacks.onTriggerEnter; },
+                [&other](Component& c, auto fn) { Guarded(c, "OnTriggerEnter", [&] { fn(c, other); }); });
         }
         return;
     }
@@ -231,10 +237,13 @@ void ContactTracker::Deliver(Event& e, bool sideA) {
     const char* name = enter ? "OnCollisionEnter" : "OnCollisionStay";
     for (GameObject* o : receivers) {
         if (o == nullptr || !takes(*o)) continue;
-        ForEachReceiver(*o, [&](Component& c) {
-            const ComponentCallbacks& cb = c.type().callbacks;
-            if (auto fn = enter ? cb.onCollisionEnter : cb.onCollisionStay) Guarded(c, name, [&] { fn(c, k); });
-        });
+        ForEachReceiver(
+            *o, takers(*o),
+            [enter](const Component& c) {
+                const ComponentCallbacks& cb = c.type().callbacks;
+                return enter ? cb.onCollisionEnter : cb.onCollisionStay;
+            },
+            [&](Component& c, auto fn) { Guarded(c, name, [&] { fn(c, k); }); });
     }
 }
 
