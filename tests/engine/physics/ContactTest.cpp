@@ -58,6 +58,34 @@ TEST_F(PhysicsTest, TwoBoxesPushedTogetherStartOnceThenStayEveryStepSideAFirst) 
     EXPECT_NEAR(logA.lastPoints[0].point.x, 0.0f, 0.05f);
 }
 
+// The contact events skip objects, and stop walking components, by the object's count of
+// receivers: it follows receivers destroyed (also while still listed) and added later.
+TEST_F(PhysicsTest, ReceiversDestroyedOrAddedDuringContactKeepTheOthersHearingEveryStay) {
+    Load();
+    engine::Rigidbody& a = DynamicBox("A", {-1.5f, 0, 0});
+    engine::Rigidbody& b = DynamicBox("B", {1.5f, 0, 0});
+    a.gameObject().AddComponent<Pusher>().force = {20, 0, 0};
+    b.gameObject().AddComponent<Pusher>().force = {-20, 0, 0};
+    ContactLog& first = a.gameObject().AddComponent<ContactLog>();
+    ContactLog& second = a.gameObject().AddComponent<ContactLog>();
+    Step(60);
+    ASSERT_EQ(first.enters, 1);
+    ASSERT_GT(first.stays, 0);
+    ASSERT_EQ(second.stays, first.stays);
+
+    const int secondBefore = second.stays;
+    scene->Destroy(first);
+    Step(5);
+    EXPECT_EQ(second.stays, secondBefore + 5) << "the one left hears every step";
+
+    ContactLog& late = a.gameObject().AddComponent<ContactLog>();
+    ContactLog& onB = b.gameObject().AddComponent<ContactLog>();
+    Step(5);
+    EXPECT_EQ(second.stays, secondBefore + 10);
+    EXPECT_EQ(late.stays, 5);
+    EXPECT_EQ(onB.stays, 5) << "an object that had no receiver hears once it has one";
+}
+
 TEST_F(PhysicsTest, BoxPressedAlongAWallStaysOncePerStepWithoutRestarting) {
     Load();
     Box("Wall", {1.0f, 0, 0}, {1, 4, 100});
