@@ -279,6 +279,11 @@ private:
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // registration order
     std::vector<std::unique_ptr<BodyRecord>> bodies_;         // registration order
+    // The bodies in the world, in registration order: the step's passes skip the hundreds that
+    // are out (fragments not broken off yet, the dead). Made again when one joins or leaves.
+    std::vector<BodyRecord*> bodiesInWorld_;
+    bool bodiesInWorldStale_ = true;
+    const std::vector<BodyRecord*>& BodiesInWorld();
     // Made by PrepareScene and not enabled yet (any order); moved to the lists above when
     // first enabled, which have room reserved for them.
     std::vector<std::unique_ptr<ColliderRecord>> preparedColliders_;

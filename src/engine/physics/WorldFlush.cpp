@@ -273,12 +273,15 @@ void WorldImpl::RemoveBodyFromWorld(BodyRecord& b) {
     if (!b.inWorld) return;
     world_->removeRigidBody(b.body.get());
     b.inWorld = false;
+    b.awakeForStep = false;
+    bodiesInWorldStale_ = true;
     --bodiesInWorld;
 }
 
 void WorldImpl::AddBodyToWorld(BodyRecord& b) {
     world_->addRigidBody(b.body.get(), b.group, MaskOf(b.group));
     b.inWorld = true;
+    bodiesInWorldStale_ = true;
     ++bodiesInWorld;
 }
 

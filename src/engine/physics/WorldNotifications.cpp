@@ -77,6 +77,7 @@ void WorldImpl::BodyDestroyed(Rigidbody& rb) {
     }
     const auto it = std::find_if(bodies_.begin(), bodies_.end(), [b](const auto& p) { return p.get() == b; });
     if (it != bodies_.end()) bodies_.erase(it);
+    bodiesInWorldStale_ = true;
 }
 
 void WorldImpl::BodyModeChanged(Rigidbody& rb) {

@@ -177,6 +177,7 @@ WorldImpl::WorldImpl(Runtime& runtime) : runtime_(&runtime) {
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     colliders_.reserve(1024);
     bodies_.reserve(128);
+    bodiesInWorld_.reserve(128);
     ownObjects_.reserve(1024);
     wokenStatics_.reserve(1024);
     pendingColliders_.reserve(256);
@@ -255,6 +256,7 @@ void WorldImpl::ClearRecords() {
     wokenStatics_.clear();
     for (auto& r : colliders_) r->collider->record_ = nullptr;
     bodies_.clear();
+    bodiesInWorldStale_ = true;
     colliders_.clear();
     retired_.clear();
     shapes_.Clear();
@@ -290,6 +292,7 @@ BodyRecord& WorldImpl::RecordFor(Rigidbody& rb) {
     b->serial = nextSerial_++;
     rb.record_ = b.get();
     bodies_.push_back(std::move(b));
+    bodiesInWorldStale_ = true;
     InitBody(*rb.record_);
     return *rb.record_;
 }
@@ -378,6 +381,7 @@ void WorldImpl::PrepareNewcomers(const Scene& scene) {
     const std::size_t bodies = bodies_.size() + preparedBodies_.size();
     colliders_.reserve(colliders);
     bodies_.reserve(bodies);
+    bodiesInWorld_.reserve(bodies);
     ownObjects_.reserve(colliders);
     wokenStatics_.reserve(colliders);
     pendingColliders_.reserve(colliders);

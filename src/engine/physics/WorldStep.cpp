@@ -65,8 +65,20 @@ bool WorldImpl::ReportBadPose(bool& reported, const GameObject& object, const ch
     return false;
 }
 
+const std::vector<BodyRecord*>& WorldImpl::BodiesInWorld() {
+    if (bodiesInWorldStale_) {
+        bodiesInWorld_.clear();
+        for (auto& b : bodies_) {
+            if (b->inWorld) bodiesInWorld_.push_back(b.get());
+        }
+        bodiesInWorldStale_ = false;
+    }
+    return bodiesInWorld_;
+}
+
 void WorldImpl::SyncTransforms() {
-    for (auto& bp : bodies_) {
+    // A pass may rebuild its body (out and in again), never join another: the list holds.
+    for (BodyRecord* bp : BodiesInWorld()) {
         BodyRecord& b = *bp;
         if (!b.inWorld) continue;
         const Rigidbody& rb = *b.rigidbody;
@@ -142,7 +154,8 @@ void WorldImpl::SyncTransforms() {
 }
 
 void WorldImpl::ApplyUserVelocities(float dt) {
-    for (auto& bp : bodies_) {
+    // Bodies out of the world were cleared of awakeForStep as they left.
+    for (BodyRecord* bp : BodiesInWorld()) {
         BodyRecord& b = *bp;
         b.awakeForStep = false;
         if (!b.inWorld) continue;
@@ -189,7 +202,7 @@ void WorldImpl::ApplyUserVelocities(float dt) {
 }
 
 void WorldImpl::WriteBack() {
-    for (auto& bp : bodies_) {
+    for (BodyRecord* bp : BodiesInWorld()) {
         BodyRecord& b = *bp;
         if (!b.inWorld || b.rigidbody->isKinematic_) continue;
         // Bodies an island woke during the step moved too.
