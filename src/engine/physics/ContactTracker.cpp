@@ -68,6 +68,8 @@ ContactTracker::ContactTracker() {
     points_.reserve(6144);
     triggerEvents_.reserve(512);
     collisionEvents_.reserve(1536);
+    triggerOrder_.reserve(512);
+    collisionOrder_.reserve(1536);
 }
 
 void ContactTracker::Clear() {
@@ -78,6 +80,8 @@ void ContactTracker::Clear() {
     points_.clear();
     triggerEvents_.clear();
     collisionEvents_.clear();
+    triggerOrder_.clear();
+    collisionOrder_.clear();
     nextSeq_ = 1;
 }
 
@@ -93,6 +97,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
     points_.clear();
     triggerEvents_.clear();
     collisionEvents_.clear();
+    triggerOrder_.clear();
+    collisionOrder_.clear();
     nextPairs_.clear();
 
     // 1. Touching points, each labelled with its collider pair (older collider first).
@@ -134,9 +140,13 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         first = last;
     }
     pairs_.swap(nextPairs_);
-    auto bySeq = [](const Event& x, const Event& y) { return x.seq < y.seq; };
-    std::sort(triggerEvents_.begin(), triggerEvents_.end(), bySeq);
-    std::sort(collisionEvents_.begin(), collisionEvents_.end(), bySeq);
+    // Each pair has its own seq: the order is total, as when the events themselves were sorted.
+    auto order = [](const std::vector<Event>& events, std::vector<std::uint64_t>& out) {
+        for (std::size_t i = 0; i < events.size(); ++i) out.push_back(static_cast<std::uint64_t>(events[i].seq) << 32 | i);
+        std::sort(out.begin(), out.end());
+    };
+    order(triggerEvents_, triggerOrder_);
+    order(collisionEvents_, collisionOrder_);
 }
 
 void ContactTracker::AddPair(std::size_t first, std::size_t last, const Pair* previous) {
@@ -168,13 +178,16 @@ void ContactTracker::AddPair(std::size_t first, std::size_t last, const Pair* pr
 
 void ContactTracker::Dispatch() {
     // Index loops: a callback may make a query that flushes the world, never these buffers.
-    for (std::size_t i = 0; i < triggerEvents_.size(); ++i) {
-        Deliver(triggerEvents_[i], true);
-        Deliver(triggerEvents_[i], false);
+    constexpr std::uint64_t kIndex = 0xffffffffu;
+    for (std::size_t i = 0; i < triggerOrder_.size(); ++i) {
+        Event& e = triggerEvents_[triggerOrder_[i] & kIndex];
+        Deliver(e, true);
+        Deliver(e, false);
     }
-    for (std::size_t i = 0; i < collisionEvents_.size(); ++i) {
-        Deliver(collisionEvents_[i], true);
-        Deliver(collisionEvents_[i], false);
+    for (std::size_t i = 0; i < collisionOrder_.size(); ++i) {
+        Event& e = collisionEvents_[collisionOrder_[i] & kIndex];
+        Deliver(e, true);
+        Deliver(e, false);
     }
 }
 

@@ -86,6 +86,10 @@ private:
     std::vector<ContactPoint> points_;
     std::vector<Event> triggerEvents_;
     std::vector<Event> collisionEvents_;
+    // Delivery order: creation order of the pairs, as seq << 32 | index into the events, so
+    // that the sort moves 8 bytes an event.
+    std::vector<std::uint64_t> triggerOrder_;
+    std::vector<std::uint64_t> collisionOrder_;
     std::uint32_t nextSeq_ = 1;
 };
 
