@@ -2,7 +2,9 @@
 // autopilot, 60 frames a second, from the scene load to the next button. `speedup` is game
 // seconds per wall second and `frames/s` frames per wall second, the wall time being the
 // whole iteration's: making the simulator and its game, the first scene's load, the round,
-// and taking it all down again, as a one-round run of `arena sim` does.
+// and taking it all down again, as a one-round run of `arena sim` does. A round's cost swings
+// with its seed (how many props break, where the pieces fall), so every run plays the same
+// twenty rounds, seeds 1 to 20, once each.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -33,6 +35,6 @@ void BM_SimRound(benchmark::State& state) {
     state.counters["speedup"] = wall > 0.0 ? game / wall : 0.0;
     state.counters["frames/s"] = wall > 0.0 ? static_cast<double>(frames) / wall : 0.0;
 }
-BENCHMARK(BM_SimRound)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SimRound)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
