@@ -243,7 +243,7 @@ int Simulator::Run() {
     } unlisten{this};
 
     // The run's wall time starts with the game's: making the game (its store, physics world
-    // and services) is part of what a run waits for.
+    // and services) belongs to what a run waits for.
     const auto wallStart = std::chrono::steady_clock::now();
     session_ = std::make_unique<Session>(*this);
     Session& s = *session_;

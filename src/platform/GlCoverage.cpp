@@ -143,7 +143,7 @@ void ScreenCoverage::AddBox(const Mat4& world, const engine::Bounds& box) {
     const core::Vec3 forward = toLocal(view_.forward), right = toLocal(view_.right * hx), up = toLocal(view_.up * hy);
     const float farEnough = view_.farPlane * 0.5f;
     auto meets = [&](int column, int row) {
-        // The ray's parameter is the view depth: the direction's forward part is 1.
+        // The ray's parameter is the view depth: the direction's forward component is 1.
         const float x = -1.0f + 2.0f * static_cast<float>(column) / kColumns;
         const float y = -1.0f + 2.0f * static_cast<float>(row) / kRows;
         const core::Vec3 d = forward + right * x + up * y;

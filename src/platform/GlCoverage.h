@@ -1,8 +1,8 @@
 #pragma once
 
-// Internal to the renderer: the part of the screen that a camera's opaque boxes (the ground,
+// Internal to the renderer: the cells of the screen that a camera's opaque boxes (the ground,
 // walls, houses) leave open. The sky and the cameras stacked behind show only there, so they
-// are drawn with a scissor around it: a software rasteriser pays for every pixel a triangle
+// are drawn with a scissor around them: a software rasteriser pays for every pixel a triangle
 // covers, even when the depth test then rejects all of them.
 
 #include <array>
@@ -33,7 +33,7 @@ struct PixelRect {
 };
 
 /// The screen as a grid of cells; a cell is shut when a single opaque closed box fills it in
-/// front of the far plane. Conservative: for a cell, no part of the box comes within the near
+/// front of the far plane. Conservative: for a cell, nothing of the box comes within the near
 /// plane's reach of the eye (so no ray enters it before the near plane) and the rays through
 /// the cell's four corners all meet the (slightly shrunk) box before half the far distance (so
 /// its depth stays clearly below the far plane's). The box is convex, so every ray between

@@ -182,11 +182,11 @@ TEST_F(TransformTest, ChangeStampsSeeEveryChangeOnTheWayToTheRoot) {
     }
     // A walk that stops below a transform does not see that transform's changes.
     engine::GameObject& body = scene().CreateObject("Body");
-    engine::GameObject& part = scene().CreateObject("Part", &body);
+    engine::GameObject& child = scene().CreateObject("Child", &body);
     const std::uint64_t before = Transform::Now();
     body.transform().SetPosition({4, 0, 0});
-    EXPECT_FALSE(part.transform().ChangedSince(before, &body.transform()));
-    EXPECT_TRUE(part.transform().ChangedSince(before));
+    EXPECT_FALSE(child.transform().ChangedSince(before, &body.transform()));
+    EXPECT_TRUE(child.transform().ChangedSince(before));
 }
 
 TEST_F(TransformTest, ChildIndexOutOfRangeIsAClearError) {

@@ -59,7 +59,7 @@ std::string VolumeProblem(const std::vector<core::Vec3>& pts) {
 }
 
 // A capsule's Bullet dimensions at world scale `s`: the radius across the axis and the length
-// of the straight part (our height includes both caps; Bullet's counts only the straight part).
+// of the cylinder between the caps (our height includes both caps; Bullet's counts neither).
 struct CapsuleSize {
     int axis;
     float radius;

@@ -25,7 +25,7 @@ void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
 
 class CapsuleOnABox : public PhysicsTest, public ::testing::WithParamInterface<RestCase> {};
 
-// Radius 0.4, height 2 (the straight part 1.2); a floor 20 x 1 x 20 with its top at y = 0.
+// Radius 0.4, height 2 (1.2 between the end caps); a floor 20 x 1 x 20 with its top at y = 0.
 TEST_P(CapsuleOnABox, ComesToRestTouchingTheTop) {
     Load();
     engine::GameObject& floor = Box("Floor", {0, -0.5f, 0}, {20, 1, 20});

@@ -110,7 +110,7 @@ TEST_F(CanvasTest, ResizingKeepsAnchoredPositionsSetInPixels) {
     ExpectNear(WorldXY(*badge), {540 - 40, 960 - 60});
 }
 
-// A canvas below another one is part of it and is never fitted on its own; taken out to the
+// A canvas below another one belongs to it and is never fitted on its own; taken out to the
 // root it is a screen canvas of its own and the next resize fits it.
 TEST_F(CanvasTest, ANestedCanvasIsFittedOnlyOnceItIsARootCanvas) {
     Load();
