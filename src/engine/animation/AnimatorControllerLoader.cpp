@@ -5,13 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Json.h"
+
 #include "engine/AssetLoadError.h"
 #include "engine/animation/Crc32.h"
 
 namespace engine {
 namespace {
 
-using nlohmann::json;
+using json = engine::Json;
 
 /// Reads one controller document, keeping the JSON pointer of where it is for messages.
 class Reader {

@@ -14,7 +14,7 @@ namespace engine::detail {
 namespace {
 
 namespace jv = json_values;
-using nlohmann::json;
+using json = engine::Json;
 
 /// A value that does not fit its field: `suffix` extends the field's place ("/2" for an
 /// element of a list).

@@ -13,7 +13,7 @@ namespace engine::detail {
 namespace {
 
 namespace jv = json_values;
-using nlohmann::json;
+using json = engine::Json;
 
 const std::initializer_list<std::string_view> kNodeKeys = {"name",      "tag",        "layer",    "active",
                                                            "transform", "components", "children", "fragments"};
