@@ -37,7 +37,10 @@ public:
         if (!v.is_object()) Fail(place, "expected an object");
     }
     const json& Array(const json& obj, const std::string& place, const char* key, bool required) const {
-        static const json empty = json::array();
+        static const json empty = [] {
+            const JsonArena::Scope heap(nullptr);  // outlives any load
+            return json::array();
+        }();
         const json* v = required ? &Member(obj, place, key) : Optional(obj, key);
         if (v == nullptr) return empty;
         if (!v->is_array()) Fail(place + "/" + key, "expected an array");

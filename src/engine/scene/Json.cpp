@@ -22,6 +22,8 @@ JsonArena::~JsonArena() = default;
 
 JsonArena::Scope::Scope(JsonArena& arena) : previous_(current) { current = &arena; }
 
+JsonArena::Scope::Scope(std::nullptr_t) : previous_(current) { current = nullptr; }
+
 JsonArena::Scope::~Scope() { current = previous_; }
 
 void* JsonArena::Take(std::size_t bytes) {

@@ -37,6 +37,9 @@ public:
     class Scope {
     public:
         explicit Scope(JsonArena& arena);
+        /// Values made in its scope come from the heap, whatever arena is current outside
+        /// it: for what outlives every load (a static).
+        explicit Scope(std::nullptr_t);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -77,6 +80,10 @@ template <class T> struct JsonAllocator {
 /// Strings stay std::string (with their short-string room, most keys hold no block of their
 /// own) so that values convert to std::string as with nlohmann::json; nlohmann::json converts
 /// to and from this type.
+/// What a load keeps beside its files (the node tree read from them) may take the same storage.
+using JsonString = std::basic_string<char, std::char_traits<char>, JsonAllocator<char>>;
+template <class T> using JsonVector = std::vector<T, JsonAllocator<T>>;
+
 using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, double,
                                   JsonAllocator>;
 

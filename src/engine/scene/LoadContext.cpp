@@ -70,15 +70,24 @@ std::string PlaceOfToken(std::string_view message, const std::string& text) {
 
 }  // namespace
 
-Place Place::Child(std::string_view key) const { return {file, pointer + "/" + json_values::PointerKey(key)}; }
-Place Place::Child(std::size_t index) const { return {file, pointer + "/" + std::to_string(index)}; }
+Place Place::Child(std::string_view key) const {
+    Place child{file, pointer};
+    child.pointer.append("/").append(json_values::PointerKey(key));
+    return child;
+}
+
+Place Place::Child(std::size_t index) const {
+    Place child{file, pointer};
+    child.pointer.append("/").append(std::to_string(index));
+    return child;
+}
 
 LoadContext::LoadContext(std::filesystem::path assetsRoot) : assetsRoot_(std::move(assetsRoot)) {}
 
 LoadContext::~LoadContext() = default;
 
 void LoadContext::Report(const Place& place, std::string message) {
-    problems_.push_back({place.file ? place.file->display : std::string("?"), place.pointer, std::move(message)});
+    problems_.push_back({place.file ? place.file->display : std::string("?"), std::string(place.pointer), std::move(message)});
 }
 
 void LoadContext::Report(std::string file, std::string place, std::string message) {

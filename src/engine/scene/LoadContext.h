@@ -34,7 +34,7 @@ struct SourceFile {
 /// A place in a file: the file and a JSON pointer into it.
 struct Place {
     const SourceFile* file = nullptr;
-    std::string pointer;
+    JsonString pointer;
 
     Place Child(std::string_view key) const;
     Place Child(std::size_t index) const;
@@ -51,6 +51,9 @@ public:
     ~LoadContext() override;
 
     const std::filesystem::path& assetsRoot() const { return assetsRoot_; }
+    /// Where the load's files are parsed to; whatever else is made in its scope must not
+    /// outlive the context.
+    JsonArena& arena() { return json_; }
 
     /// A flag another thread may raise to have the load give up early (nobody wants its
     /// result any more); null: the load always runs to its end.

@@ -41,13 +41,18 @@ struct ComponentEntry {
     const ComponentClass* cls = nullptr;
     bool enabled = true;
     Place place;
-    std::vector<FieldValue> fields;
+    JsonVector<FieldValue> fields;
 
     /// Sets a field, replacing an earlier value of the same field.
     void Set(FieldValue field);
 };
 
+/// A load's nodes live as long as its files, and those read on the parse thread take the
+/// same storage (JsonArena).
 struct ObjectNode {
+    static void* operator new(std::size_t bytes) { return JsonArena::Allocate(bytes); }
+    static void operator delete(void* p) noexcept { JsonArena::Free(p); }
+
     std::string name = "GameObject";
     std::string tag = "Untagged";
     int layer = 0;
@@ -55,8 +60,8 @@ struct ObjectNode {
     core::Vec3 position{};
     core::Quat rotation{};
     core::Vec3 scale{1.0f, 1.0f, 1.0f};
-    std::vector<ComponentEntry> components;
-    std::vector<std::unique_ptr<ObjectNode>> children;
+    JsonVector<ComponentEntry> components;
+    JsonVector<std::unique_ptr<ObjectNode>> children;
     ObjectNode* parent = nullptr;
     Place place;
     /// The piece's mesh for nodes made by "fragments" (what "$fragment" names).
@@ -68,7 +73,7 @@ struct ObjectNode {
 struct SceneTree {
     std::string name;
     const SourceFile* file = nullptr;
-    std::vector<std::unique_ptr<ObjectNode>> roots;
+    JsonVector<std::unique_ptr<ObjectNode>> roots;
 };
 
 /// The node that `path` names: from `scope` (a template root: "." is the root itself, "A/B" a
