@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/Clock.h"
+#include "core/Notice.h"
 #include "engine/RuntimeSystem.h"
 #include "engine/Time.h"
 
@@ -38,6 +39,9 @@ Runtime::~Runtime() {
     }
     routines_.Clear();
     Time::state_.clock = nullptr;
+    // The notice is process-wide: a failure of this run must not be drawn over the next
+    // runtime's first seconds (a new window shows the current notice).
+    core::Notice::Clear();
     gCurrent = nullptr;
 }
 

@@ -38,6 +38,8 @@ class RuntimeSystem;
 class Runtime {
 public:
     explicit Runtime(core::RealTimeClock& clock);
+    /// Unloads the scene and clears the current core::Notice, so the next runtime in the
+    /// process does not start under this one's failure.
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;

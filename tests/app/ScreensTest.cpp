@@ -14,10 +14,14 @@
 #include <stb/stb_image_write.h>
 
 #include "app/Game.h"
+#include "characters/CharacterController.h"
+#include "characters/EnemyManager.h"
 #include "core/Clock.h"
 #include "core/Services.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -194,6 +198,54 @@ TEST_P(Screens, IntroSaysHowToPlayAndTheWinEndScreenReadsWell) {
             << row << ": no star";
         EXPECT_TRUE(HasText(BoxOf(row + "/Kills/Count"))) << row << ": the kill figure is not readable";
     }
+}
+
+// The HUD draws over the world, a bot's badge too; a name that goes under the level panel
+// is covered by it, dim enough to leave the panel's figure the only bright text there.
+TEST_P(Screens, ABotsNameUnderTheLevelPanelIsCoveredByIt) {
+    arena::GameManager::Instance()->Unpause();
+    Frames(5);
+    engine::Time::SetTimeScale(0.0f);  // a still picture: between two frames only the badge changes
+    const Box panel = BoxOf("Canvas/KillCounterAndTimer/Level");
+    const int reach = (panel.x1 - panel.x0) / 3;
+    // Moves the bot until its name starts a third of the panel's width left of it, level with
+    // the middle: the first letters outside the panel, the rest under it.
+    engine::Transform& bot = arena::EnemyManager::Instance()->enemies().front()->transform();
+    const engine::Transform& name = bot.GetChild(2).GetChild(1);
+    const engine::Camera& camera = *engine::Camera::main();
+    const core::Vec3 target{static_cast<float>(panel.x0 - reach), (panel.y0 + panel.y1) / 2.0f, 0.0f};
+    for (int i = 0; i < 4; ++i) {
+        const engine::Ray ray = camera.ScreenPointToRay(target);
+        const core::Vec3 at = name.position();
+        const core::Vec3 wanted = ray.GetPoint((at.y - ray.origin.y) / ray.direction.y);
+        bot.SetPosition(bot.position() + core::Vec3{wanted.x - at.x, 0.0f, wanted.z - at.z});
+        Frames(1);
+    }
+    const core::Vec3 start = camera.WorldToScreenPoint(name.position());
+    ASSERT_NEAR(start.x, target.x, 2.0f);
+    ASSERT_NEAR(start.y, target.y, 2.0f);
+
+    Capture("badge");
+    const std::vector<std::uint8_t> shown = pixels;
+    bot.GetChild(2).gameObject().SetActive(false);
+    Frames(1);
+    Capture("nobadge");
+    // The largest change the badge makes to a channel, in the panel's rows left of it and under it.
+    const auto change = [&](int x0, int x1) {
+        int most = 0;
+        for (int y = panel.y0; y < panel.y1; ++y) {
+            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4 + c;
+                    most = std::max(most, std::abs(shown[i] - pixels[i]));
+                }
+            }
+        }
+        return most;
+    };
+    const int outside = change(panel.x0 - reach, panel.x0 - 1), under = change(panel.x0 + 1, panel.x1);
+    ASSERT_GT(outside, 100) << "the name does not show left of the panel";
+    EXPECT_LT(under, outside * 45 / 100) << "the name shows through the panel " << under << " of " << outside;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Screens,

@@ -185,6 +185,26 @@ TEST_F(LifeCycle, ExceptionLineSurvivesTheMutedLog) {
     EXPECT_EQ(core::Notice::Text(), "Root (Thrower) Update: boom");
 }
 
+// A notice from before the runtime (a data folder that cannot be made) shows while it runs;
+// one left by a runtime that is gone does not show in the next one of the same process.
+TEST(Notice, LastsWhileTheRuntimeRunsAndEndsWithIt) {
+    testing_support::LogCapture capture;
+    core::Notice::Post("Data directory cannot be made");
+    {
+        testing_support::FrameDriver first;
+        first.runtime.LoadScene("s", [](engine::Scene& s) { s.CreateObject("Root"); });
+        first.Frame();
+        EXPECT_EQ(core::Notice::Text(), "Data directory cannot be made");
+        first.runtime.LoadScene("t", [](engine::Scene& s) { s.CreateObject("Root").AddComponent<Thrower>(); });
+        first.Frames(2);
+        EXPECT_EQ(core::Notice::Text(), "Root (Thrower) Update: boom");
+    }
+    testing_support::FrameDriver next;
+    next.runtime.LoadScene("s", [](engine::Scene& s) { s.CreateObject("Root"); });
+    next.Frame();
+    EXPECT_EQ(core::Notice::Text(), "");
+}
+
 }  // namespace
 
 namespace {

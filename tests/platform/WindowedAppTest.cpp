@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/CountingHaptics.h"
+#include "core/Notice.h"
 #include "core/Services.h"
 #include "core/TempFolder.h"
 #include "engine/GameObject.h"
@@ -31,6 +32,7 @@ TEST(WindowedApp, RunsTheFramesAskedForAndEndsWithTheScreenshot) {
     options.vsync = false;
     options.screenshotPath = dir.path() / "shot.png";
     options.screenshotFrames = 3;
+    core::Notice::Clear();  // the store and outbox tests post theirs with no runtime to end them
 
     int frames = 0;
     bool windowed = false;

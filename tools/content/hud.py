@@ -37,7 +37,7 @@ def end_row(i):
 def counter(name, caption, x, component):
     """A top corner counter: a caption over the number, on a dark chip."""
     anchor = (0, 1) if x > 0 else (1, 1)
-    return ui(name, anchor, anchor, pos=(x, -100), size=(220, 130), components=[image("#00000066")], children=[
+    return ui(name, anchor, anchor, pos=(x, -100), size=(220, 130), components=[image(CHIP)], children=[
         ui("Caption", (0, 1), (1, 1), pos=(0, -24), size=(0, 40), components=[text(caption, 28, "#ffffffb3")]),
         ui("Count" if name == "Kills" else "Number", (0, 0), (1, 1), pos=(0, -16), size=(0, -32),
            components=[text("0" if name == "Kills" else "1", 60), comp(component)])])

@@ -5,13 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Json.h"
+
 #include "engine/AssetLoadError.h"
 #include "engine/animation/Crc32.h"
 
 namespace engine {
 namespace {
 
-using nlohmann::json;
+using json = engine::Json;
 
 /// Reads one controller document, keeping the JSON pointer of where it is for messages.
 class Reader {
@@ -35,7 +37,10 @@ public:
         if (!v.is_object()) Fail(place, "expected an object");
     }
     const json& Array(const json& obj, const std::string& place, const char* key, bool required) const {
-        static const json empty = json::array();
+        static const json empty = [] {
+            const JsonArena::Scope heap(nullptr);  // outlives any load
+            return json::array();
+        }();
         const json* v = required ? &Member(obj, place, key) : Optional(obj, key);
         if (v == nullptr) return empty;
         if (!v->is_array()) Fail(place + "/" + key, "expected an array");

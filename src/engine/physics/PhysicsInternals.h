@@ -193,6 +193,11 @@ public:
     void Flush();
     /// Flush, and make the broadphase boxes match the bodies' poses (for queries).
     void PrepareQuery();
+    /// Hands Bullet's broadphase the boxes a refresh left for the next step (see RefreshBoxes):
+    /// before anything else changes what is in the world or asleep.
+    void SettleBoxes() {
+        if (!boxesLeft_.empty()) SettleBoxesNow();
+    }
     /// Drops every record (the scene is going) and starts a fresh Bullet world.
     void Clear();
     /// Colliders and bodies made since the last PrepareNewcomers (their constructors report
@@ -224,6 +229,7 @@ public:
     int collidersInWorld = 0;
     ContactTracker contacts;
     StepObserver* stepObserver = nullptr;  // dropped when the scene goes
+    bool keepBoxesForTheStep = true;       // RefreshBoxes
 
 private:
     void MakeBulletWorld();
@@ -261,6 +267,9 @@ private:
     Pose WorldPose(const ColliderRecord& r) const;
     Pose PoseInBody(const ColliderRecord& r, const BodyRecord& b) const;
     Pose PoseInBody(const ColliderRecord& r, const Transform& bodyTransform) const;
+    void RefreshBoxes();
+    void SettleBoxesNow();
+    void LeaveBoxesToTheStep();
     void SyncTransforms();
     void ApplyUserVelocities(float dt);
     void WriteBack();
@@ -297,6 +306,14 @@ private:
     std::vector<BodyRecord*> pendingBodies_;
     std::uint32_t nextSerial_ = 1;
     bool aabbsStale_ = false;
+    // The boxes of the last refresh that stayed inside their broadphase leaves, in the world's
+    // order, not handed to Bullet yet (RefreshBoxes).
+    struct LeftBox {
+        btCollisionObject* object;
+        btVector3 min;
+        btVector3 max;
+    };
+    std::vector<LeftBox> boxesLeft_;
 };
 
 }  // namespace engine::physics_detail

@@ -66,6 +66,10 @@ double PhysicsWorld::bulletSeconds() const { return impl_->bulletSeconds; }
 int PhysicsWorld::bodyCount() const { return impl_->bodiesInWorld; }
 int PhysicsWorld::colliderCount() const { return impl_->collidersInWorld; }
 int PhysicsWorld::touchingPairCount() const { return impl_->contacts.touchingPairs(); }
+void PhysicsWorld::SetKeepBoxesForTheStep(bool keep) {
+    impl_->SettleBoxes();
+    impl_->keepBoxesForTheStep = keep;
+}
 
 void PhysicsWorld::OnFixedStep(double dt) { impl_->Step(static_cast<float>(dt)); }
 

@@ -71,6 +71,10 @@ public:
     int colliderCount() const;
     /// Collider pairs touching after the last step.
     int touchingPairCount() const;
+    /// Whether a box refresh before a query may keep back the boxes that stay inside their
+    /// broadphase leaves, for the next step's own refresh to make moot (the default). Off, each
+    /// refresh hands every box to Bullet at once; the steps come out the same either way.
+    void SetKeepBoxesForTheStep(bool keep);
 
     // ---- RuntimeSystem ----
     void OnFixedStep(double dt) override;

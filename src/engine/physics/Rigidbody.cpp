@@ -167,6 +167,8 @@ bool Rigidbody::IsSleeping() const {
 
 void Rigidbody::Sleep() {
     if (record_ == nullptr || isKinematic_) return;
+    // Asleep, it drops out of the next step's box refresh: the boxes kept back go to Bullet first.
+    if (auto* w = World()) w->SettleBoxes();
     btRigidBody& body = *record_->body;
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));

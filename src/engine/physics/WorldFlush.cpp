@@ -1,8 +1,10 @@
 // WorldImpl: the flush, which applies pending joins, leaves, shape and mode changes and
 // rebuilds bodies.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include "core/Log.h"
@@ -44,9 +46,100 @@ void WorldImpl::FreeRetiredShapes() {
 void WorldImpl::PrepareQuery() {
     Flush();
     if (aabbsStale_) {
-        world_->updateAabbs();
+        RefreshBoxes();
         aabbsStale_ = false;
     }
+}
+
+namespace {
+
+// Boxes past these (a diagonal of 10^5, a body at 10^5 per second) are left to Bullet at once:
+// far below the size at which Bullet takes an object out of the simulation instead.
+constexpr btScalar kLargeBox = btScalar(1e10);
+constexpr btScalar kFastBody = btScalar(1e10);
+
+bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0; }
+
+bool SameBits(const btTransform& a, const btTransform& b) {
+    return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis()[0], b.getBasis()[0]) &&
+           SameBits(a.getBasis()[1], b.getBasis()[1]) && SameBits(a.getBasis()[2], b.getBasis()[2]);
+}
+
+}  // namespace
+
+// Bullet's own refresh (updateAabbs) gives every awake object its box, as updateSingleAabb makes
+// it, in the world's order. A box that stays inside its tree leaf changes no tree and makes no
+// pair: the broadphase only keeps the box and moves the proxy to the front of the current
+// stage's list. The next step's refresh does the same again for every object awake then, in the
+// same order and at the same stage (the stage moves on only after it), and overwrites both. So
+// when every box stays in its leaf they are kept here instead, and the step's refresh makes them
+// moot: the trees, the pairs and what a ray meets are the same to the bit. Whatever could leave
+// one of those objects out of that refresh or reorder the lists first (a join, a leave, a body
+// put to sleep) hands them to Bullet before it happens (SettleBoxes), in the refresh's order.
+void WorldImpl::RefreshBoxes() {
+    SettleBoxes();
+    if (!keepBoxesForTheStep) {
+        world_->updateAabbs();
+        return;
+    }
+    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    const int count = objects.size();
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    const bool continuous = world_->getDispatchInfo().m_useContinuous;
+    int i = 0;
+    for (; i < count; ++i) {
+        btCollisionObject* o = objects[i];
+        if (!o->isActive()) continue;  // setForceUpdateAllAabbs(false): the awake ones only
+        LeftBox box{o, {}, {}};
+        const btCollisionShape& shape = *o->getCollisionShape();
+        const btTransform& pose = o->getWorldTransform();
+        shape.getAabb(pose, box.min, box.max);
+        box.min -= threshold;
+        box.max += threshold;
+        // Bodies that moved or were placed last have the same interpolation pose to the bit,
+        // whose box is the same again.
+        if (continuous && o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+            !o->isStaticOrKinematicObject() && !SameBits(o->getInterpolationWorldTransform(), pose)) {
+            btVector3 min, max;
+            shape.getAabb(o->getInterpolationWorldTransform(), min, max);
+            min -= threshold;
+            max += threshold;
+            box.min.setMin(min);
+            box.max.setMax(max);
+        }
+        const auto& proxy = *static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+        if (proxy.stage == btDbvtBroadphase::STAGECOUNT || !((box.max - box.min).length2() < kLargeBox) ||
+            !proxy.leaf->volume.Contain(btDbvtVolume::FromMM(box.min, box.max))) {
+            break;
+        }
+        boxesLeft_.push_back(box);
+    }
+    if (i == count) return;
+    // A box leaves its leaf: Bullet's own refresh, in order, with the boxes made so far.
+    SettleBoxesNow();
+    for (; i < count; ++i) {
+        if (objects[i]->isActive()) world_->updateSingleAabb(objects[i]);
+    }
+}
+
+void WorldImpl::SettleBoxesNow() {
+    btBroadphaseInterface& broadphase = *world_->getBroadphase();
+    for (const LeftBox& b : boxesLeft_) broadphase.setAabb(b.object->getBroadphaseHandle(), b.min, b.max, dispatcher_.get());
+    boxesLeft_.clear();
+}
+
+void WorldImpl::LeaveBoxesToTheStep() {
+    if (boxesLeft_.empty()) return;
+    // A body whose box overflows is taken out of the simulation by the step's refresh instead
+    // of getting a box: one fast enough to come near that has its box handed over now.
+    for (const LeftBox& b : boxesLeft_) {
+        const btRigidBody* body = btRigidBody::upcast(b.object);
+        if (body != nullptr && body->getLinearVelocity().length2() > kFastBody) {
+            SettleBoxesNow();
+            return;
+        }
+    }
+    boxesLeft_.clear();
 }
 
 void WorldImpl::ProcessBody(BodyRecord& b) {
@@ -249,6 +342,7 @@ void WorldImpl::Attach(ColliderRecord& r, BodyRecord* body) {
     r.syncedAt = kUnsynced;
     o.setWorldTransform(ToTransform(r.pose));
     o.setInterpolationWorldTransform(o.getWorldTransform());
+    SettleBoxes();
     world_->addCollisionObject(&o, r.group, MaskOf(r.group));
     r.objectInWorld = true;
     ownObjects_.push_back(&r);
@@ -262,6 +356,7 @@ void WorldImpl::WakeStatic(ColliderRecord& r) {
 }
 
 void WorldImpl::RemoveObjectFromWorld(ColliderRecord& r) {
+    SettleBoxes();
     world_->removeCollisionObject(r.object.get());
     r.objectInWorld = false;
     EraseValue(ownObjects_, &r);
@@ -271,6 +366,7 @@ void WorldImpl::RemoveObjectFromWorld(ColliderRecord& r) {
 
 void WorldImpl::RemoveBodyFromWorld(BodyRecord& b) {
     if (!b.inWorld) return;
+    SettleBoxes();
     world_->removeRigidBody(b.body.get());
     b.inWorld = false;
     b.awakeForStep = false;
@@ -279,6 +375,7 @@ void WorldImpl::RemoveBodyFromWorld(BodyRecord& b) {
 }
 
 void WorldImpl::AddBodyToWorld(BodyRecord& b) {
+    SettleBoxes();
     world_->addRigidBody(b.body.get(), b.group, MaskOf(b.group));
     b.inWorld = true;
     bodiesInWorldStale_ = true;

@@ -180,6 +180,7 @@ WorldImpl::WorldImpl(Runtime& runtime) : runtime_(&runtime) {
     bodiesInWorld_.reserve(128);
     ownObjects_.reserve(1024);
     wokenStatics_.reserve(1024);
+    boxesLeft_.reserve(1024);
     pendingColliders_.reserve(256);
     pendingBodies_.reserve(64);
     retired_.reserve(64);
@@ -239,6 +240,7 @@ void WorldImpl::Clear() {
 }
 
 void WorldImpl::ClearRecords() {
+    boxesLeft_.clear();  // the world goes with them
     contacts.Clear();
     newcomers_.clear();
     pendingColliders_.clear();

@@ -145,6 +145,12 @@ void WorldImpl::SyncTransforms() {
             Queue(*c);
             continue;
         }
+        // Its box is made again here: one the last refresh kept back is superseded.
+        if (!boxesLeft_.empty()) {
+            const auto it = std::find_if(boxesLeft_.begin(), boxesLeft_.end(),
+                                         [c](const LeftBox& b) { return b.object == c->object.get(); });
+            if (it != boxesLeft_.end()) boxesLeft_.erase(it);
+        }
         c->object->setWorldTransform(ToTransform(w));
         c->object->setInterpolationWorldTransform(c->object->getWorldTransform());
         world_->updateSingleAabb(c->object.get());
@@ -220,6 +226,7 @@ void WorldImpl::Step(float dt) {
     Flush();
     SyncTransforms();
     ApplyUserVelocities(dt);
+    LeaveBoxesToTheStep();
     if (stepObserver != nullptr) stepObserver->BeforeBulletStep(*world_);
     const auto bulletStart = std::chrono::steady_clock::now();
     world_->stepSimulation(dt, 1, dt);

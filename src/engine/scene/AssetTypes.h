@@ -4,7 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
+#include "engine/scene/Json.h"
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -29,9 +29,9 @@ public:
     /// Loads the asset of class `type` that `value` describes, found under `key` of the value
     /// being loaded (a material's "mainTexture"); shared with every other use of the same file
     /// or the same JSON value in this load.
-    virtual std::shared_ptr<void> LoadAsset(std::type_index type, const nlohmann::json& value,
+    virtual std::shared_ptr<void> LoadAsset(std::type_index type, const Json& value,
                                             std::string_view key) = 0;
-    template <class T> std::shared_ptr<T> Load(const nlohmann::json& value, std::string_view key) {
+    template <class T> std::shared_ptr<T> Load(const Json& value, std::string_view key) {
         return std::static_pointer_cast<T>(LoadAsset(typeid(T), value, key));
     }
 
@@ -55,16 +55,16 @@ public:
         ~JsonFile() { context_.Pop(); }
         JsonFile(const JsonFile&) = delete;
         JsonFile& operator=(const JsonFile&) = delete;
-        const nlohmann::json& json() const { return *json_; }
+        const Json& json() const { return *json_; }
 
     private:
         AssetLoadContext& context_;
-        const nlohmann::json* json_;
+        const Json* json_;
     };
 
 protected:
     virtual void PushKey(std::string_view key) = 0;
-    virtual const nlohmann::json& PushFile(std::string_view relative) = 0;
+    virtual const Json& PushFile(std::string_view relative) = 0;
     virtual void Pop() = 0;
 };
 
@@ -73,13 +73,13 @@ protected:
 /// Built in: Mesh, Material, Texture and TextAsset (the formats are in docs/scene-format.md).
 /// Another subsystem adds its own class (or replaces a built-in loader) once at start-up:
 ///
-///     engine::AssetTypes::Register<Sprite>([](const nlohmann::json& v, engine::AssetLoadContext& ctx) { ... });
+///     engine::AssetTypes::Register<Sprite>([](const Json& v, engine::AssetLoadContext& ctx) { ... });
 ///
 /// A loader turns one JSON value (a string naming a file, or an object) into a new asset. It
 /// may run on a worker thread, so it touches nothing but its arguments.
 class AssetTypes {
 public:
-    using Loader = std::function<std::shared_ptr<void>(const nlohmann::json& value, AssetLoadContext& ctx)>;
+    using Loader = std::function<std::shared_ptr<void>(const Json& value, AssetLoadContext& ctx)>;
 
     struct Entry {
         std::string name;  ///< the class name, for messages
@@ -88,7 +88,7 @@ public:
 
     template <class T, class F> static void Register(F loader) {
         RegisterErased(typeid(T), ShortTypeName(typeid(T)),
-                       [loader](const nlohmann::json& v, AssetLoadContext& ctx) -> std::shared_ptr<void> {
+                       [loader](const Json& v, AssetLoadContext& ctx) -> std::shared_ptr<void> {
                            return std::shared_ptr<T>(loader(v, ctx));
                        });
     }

@@ -15,7 +15,7 @@ BuildList BuildList::Load(const std::filesystem::path& assetsRoot) {
     const detail::SourceFile* file = ctx.LoadJson(kFileName, {});
     if (file != nullptr) {
         const detail::Place top{file, ""};
-        const nlohmann::json& doc = file->doc;
+        const Json& doc = file->doc;
         if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
             ctx.Report(top, "expected {\"scenes\": [\"scenes/Level0.json\", ...]}");
         } else {
@@ -23,7 +23,7 @@ BuildList BuildList::Load(const std::filesystem::path& assetsRoot) {
                 if (key != "scenes")
                     ctx.Report(top.Child(key), "unknown key '" + key + "' (the build list has scenes)");
             }
-            const nlohmann::json& scenes = doc["scenes"];
+            const Json& scenes = doc["scenes"];
             for (std::size_t i = 0; i < scenes.size(); ++i) {
                 if (!scenes[i].is_string()) {
                     ctx.Report(top.Child("scenes").Child(i),

@@ -17,7 +17,7 @@ namespace engine::detail {
 namespace {
 
 namespace jv = json_values;
-using nlohmann::json;
+using json = engine::Json;
 using At = AssetLoadContext::At;
 using JsonFile = AssetLoadContext::JsonFile;
 

@@ -93,13 +93,13 @@ namespace engine {
 namespace {
 
 // A sprite names an image file; the sprite takes the image's name ("flags/france" → "france").
-std::shared_ptr<Sprite> LoadSpriteAsset(const nlohmann::json& v, AssetLoadContext& ctx) {
+std::shared_ptr<Sprite> LoadSpriteAsset(const Json& v, AssetLoadContext& ctx) {
     std::shared_ptr<Texture> texture = ctx.Load<Texture>(v, {});
     std::string name = v.is_string() ? std::filesystem::path(v.get<std::string>()).stem().string() : texture->name;
     return MakeSprite(std::move(texture), std::move(name));
 }
 
-std::shared_ptr<AnimatorController> LoadControllerAsset(const nlohmann::json& v, AssetLoadContext& ctx) {
+std::shared_ptr<AnimatorController> LoadControllerAsset(const Json& v, AssetLoadContext& ctx) {
     if (!v.is_string()) ctx.Fail("expected the path of an animation controller file");
     return LoadAnimatorController(ctx.File(v.get<std::string>(), {".json"}).string());
 }

@@ -5,33 +5,33 @@
 
 namespace engine::json_values {
 
-std::string Describe(const nlohmann::json& v) {
+std::string Describe(const Json& v) {
     auto clip = [](std::string s) {
         if (s.size() > 40) s = s.substr(0, 37) + "...";
         return s;
     };
     switch (v.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return v.get<bool>() ? "true" : "false";
-        case nlohmann::json::value_t::string: return "a string (" + clip(v.dump()) + ")";
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
-        case nlohmann::json::value_t::number_float: return "a number (" + clip(v.dump()) + ")";
-        case nlohmann::json::value_t::array:
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+        case Json::value_t::string: return "a string (" + clip(v.dump()) + ")";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: return "a number (" + clip(v.dump()) + ")";
+        case Json::value_t::array:
             return v.size() == 1 ? "an array of 1 value" : "an array of " + std::to_string(v.size()) + " values";
-        case nlohmann::json::value_t::object: return "an object";
+        case Json::value_t::object: return "an object";
         default: return "a value of another kind";
     }
 }
 
-std::optional<float> Float(const nlohmann::json& v) {
+std::optional<float> Float(const Json& v) {
     if (!v.is_number()) return std::nullopt;
     const double d = v.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
     return static_cast<float>(d);
 }
 
-std::optional<int> Int(const nlohmann::json& v) {
+std::optional<int> Int(const Json& v) {
     if (v.is_number_integer()) {
         if (v.is_number_unsigned()) {
             const auto u = v.get<std::uint64_t>();
@@ -54,7 +54,7 @@ std::optional<int> Int(const nlohmann::json& v) {
 
 namespace {
 
-template <std::size_t N> bool Numbers(const nlohmann::json& v, float (&out)[N], std::size_t minCount = N) {
+template <std::size_t N> bool Numbers(const Json& v, float (&out)[N], std::size_t minCount = N) {
     if (!v.is_array() || v.size() < minCount || v.size() > N) return false;
     for (std::size_t i = 0; i < v.size(); ++i) {
         const auto f = Float(v[i]);
@@ -73,25 +73,25 @@ int HexDigit(char c) {
 
 }  // namespace
 
-std::optional<core::Vec2> Vec2(const nlohmann::json& v) {
+std::optional<core::Vec2> Vec2(const Json& v) {
     float f[2];
     if (!Numbers(v, f)) return std::nullopt;
     return core::Vec2{f[0], f[1]};
 }
 
-std::optional<core::Vec3> Vec3(const nlohmann::json& v) {
+std::optional<core::Vec3> Vec3(const Json& v) {
     float f[3];
     if (!Numbers(v, f)) return std::nullopt;
     return core::Vec3{f[0], f[1], f[2]};
 }
 
-std::optional<core::Quat> EulerRotation(const nlohmann::json& v) {
+std::optional<core::Quat> EulerRotation(const Json& v) {
     const auto e = Vec3(v);
     if (!e) return std::nullopt;
     return core::Quat::Euler(*e);
 }
 
-std::optional<core::Rgba> Color(const nlohmann::json& v) {
+std::optional<core::Rgba> Color(const Json& v) {
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;

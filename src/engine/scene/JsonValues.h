@@ -4,6 +4,7 @@
 // JSON value in an error message. Shared by the field reader and the asset loaders.
 
 #include <nlohmann/json.hpp>
+#include "engine/scene/Json.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,16 +17,16 @@
 namespace engine::json_values {
 
 /// "a string (\"fast\")", "a number (3.5)", "an array of 2 values", "an object", "null", ...
-std::string Describe(const nlohmann::json& v);
+std::string Describe(const Json& v);
 
 /// Each returns nullopt when the value has another shape; `Expect...` below say what they want.
-std::optional<float> Float(const nlohmann::json& v);
+std::optional<float> Float(const Json& v);
 /// An integral number within the range of int (3.0 counts, 3.5 does not).
-std::optional<int> Int(const nlohmann::json& v);
-std::optional<core::Vec2> Vec2(const nlohmann::json& v);           ///< [x, y]
-std::optional<core::Vec3> Vec3(const nlohmann::json& v);           ///< [x, y, z]
-std::optional<core::Quat> EulerRotation(const nlohmann::json& v);  ///< [x, y, z] in degrees
-std::optional<core::Rgba> Color(const nlohmann::json& v);          ///< [r, g, b(, a)] or "#rrggbb(aa)"
+std::optional<int> Int(const Json& v);
+std::optional<core::Vec2> Vec2(const Json& v);           ///< [x, y]
+std::optional<core::Vec3> Vec3(const Json& v);           ///< [x, y, z]
+std::optional<core::Quat> EulerRotation(const Json& v);  ///< [x, y, z] in degrees
+std::optional<core::Rgba> Color(const Json& v);          ///< [r, g, b(, a)] or "#rrggbb(aa)"
 
 inline constexpr std::string_view kExpectVec2 = "expected [x, y]";
 inline constexpr std::string_view kExpectVec3 = "expected [x, y, z]";

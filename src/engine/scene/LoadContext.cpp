@@ -16,7 +16,7 @@ struct TooDeep {};
 struct Cancelled {};
 constexpr std::string_view kCancelled = "the load was cancelled";
 
-std::string CacheKey(const nlohmann::json& value) {
+std::string CacheKey(const Json& value) {
     // A file is the same asset wherever it is named; an inline value is one asset per place in
     // its file (a template placed 28 times shares its inline material, as a template should).
     if (value.is_string()) return "file:" + value.get<std::string>();
@@ -25,7 +25,7 @@ std::string CacheKey(const nlohmann::json& value) {
 
 // nlohmann's message is "[json.exception.parse_error.101] parse error at line 3, column 5: what";
 // the place goes into the place column and the rest stays.
-std::pair<std::string, std::string> SplitParseError(const nlohmann::json::parse_error& e, const std::string& text) {
+std::pair<std::string, std::string> SplitParseError(const Json::parse_error& e, const std::string& text) {
     std::size_t line = 1, column = 0;
     for (std::size_t i = 0; i < e.byte && i < text.size(); ++i) {
         if (text[i] == '\n') {
@@ -70,15 +70,24 @@ std::string PlaceOfToken(std::string_view message, const std::string& text) {
 
 }  // namespace
 
-Place Place::Child(std::string_view key) const { return {file, pointer + "/" + json_values::PointerKey(key)}; }
-Place Place::Child(std::size_t index) const { return {file, pointer + "/" + std::to_string(index)}; }
+Place Place::Child(std::string_view key) const {
+    Place child{file, pointer};
+    child.pointer.append("/").append(json_values::PointerKey(key));
+    return child;
+}
+
+Place Place::Child(std::size_t index) const {
+    Place child{file, pointer};
+    child.pointer.append("/").append(std::to_string(index));
+    return child;
+}
 
 LoadContext::LoadContext(std::filesystem::path assetsRoot) : assetsRoot_(std::move(assetsRoot)) {}
 
 LoadContext::~LoadContext() = default;
 
 void LoadContext::Report(const Place& place, std::string message) {
-    problems_.push_back({place.file ? place.file->display : std::string("?"), place.pointer, std::move(message)});
+    problems_.push_back({place.file ? place.file->display : std::string("?"), std::string(place.pointer), std::move(message)});
 }
 
 void LoadContext::Report(std::string file, std::string place, std::string message) {
@@ -155,13 +164,14 @@ const SourceFile* LoadContext::Parse(const std::filesystem::path& path, std::str
     file->display = display;
     file->path = path;
     try {
+        const JsonArena::Scope arena(json_);
         // Comments are allowed: level designers annotate their files. Values nest at most
         // kMaxJsonDepth deep, so that no walk of them (copies, messages) runs out of stack.
-        file->doc = nlohmann::json::parse(
+        file->doc = Json::parse(
             text,
-            [this](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            [this](int depth, Json::parse_event_t event, Json&) {
                 if (depth > kMaxJsonDepth) throw TooDeep{};
-                if (event == nlohmann::json::parse_event_t::object_end && cancelled()) throw Cancelled{};
+                if (event == Json::parse_event_t::object_end && cancelled()) throw Cancelled{};
                 return true;
             },
             true, true);
@@ -173,12 +183,12 @@ const SourceFile* LoadContext::Parse(const std::filesystem::path& path, std::str
         Report(display, "/", "malformed JSON: values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         files_[display] = nullptr;
         return nullptr;
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const Json::parse_error& e) {
         auto [place, message] = SplitParseError(e, text);
         Report(display, place, message);
         files_[display] = nullptr;
         return nullptr;
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const Json::exception& e) {
         // A number too large for a double (1e999) is no parse error to the library, and it
         // gives no position: name the place where the number's text first appears.
         Report(display, PlaceOfToken(e.what(), text), "malformed JSON: " + WithoutPrefix(e.what()));
@@ -222,7 +232,7 @@ const SourceFile* LoadContext::LoadJsonPath(const std::filesystem::path& path) {
 }
 
 std::shared_ptr<void> LoadContext::LoadAssetAt(std::type_index type, std::string_view typeName,
-                                               const nlohmann::json& value, const Place& place) {
+                                               const Json& value, const Place& place) {
     places_.push_back(place);
     std::shared_ptr<void> asset;
     try {
@@ -235,7 +245,7 @@ std::shared_ptr<void> LoadContext::LoadAssetAt(std::type_index type, std::string
 }
 
 std::shared_ptr<void> LoadContext::LoadCached(std::type_index type, std::string_view typeName,
-                                              const nlohmann::json& value) {
+                                              const Json& value) {
     const auto key = std::make_pair(type, CacheKey(value));
     if (const auto it = assets_.find(key); it != assets_.end()) {
         if (it->second.loading) Fail("the asset refers to itself");
@@ -300,7 +310,7 @@ std::filesystem::path LoadContext::File(std::string_view relative, std::initiali
     return *path;
 }
 
-std::shared_ptr<void> LoadContext::LoadAsset(std::type_index type, const nlohmann::json& value, std::string_view key) {
+std::shared_ptr<void> LoadContext::LoadAsset(std::type_index type, const Json& value, std::string_view key) {
     At at(*this, key);
     const AssetTypes::Entry* entry = AssetTypes::Find(type);
     return LoadCached(type, entry ? entry->name : std::string("this asset class"), value);
@@ -311,7 +321,7 @@ void LoadContext::PushKey(std::string_view key) {
     places_.push_back(key.empty() ? top : top.Child(key));
 }
 
-const nlohmann::json& LoadContext::PushFile(std::string_view relative) {
+const Json& LoadContext::PushFile(std::string_view relative) {
     const SourceFile* f = LoadJson(relative, places_.empty() ? Place{} : places_.back());
     if (f == nullptr) throw Reported{};
     places_.push_back({f, ""});

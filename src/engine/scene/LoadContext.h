@@ -28,13 +28,13 @@ class TemplateLibrary;
 struct SourceFile {
     std::string display;  ///< its name in messages: the path under the assets folder, or as given
     std::filesystem::path path;
-    nlohmann::json doc;
+    Json doc;
 };
 
 /// A place in a file: the file and a JSON pointer into it.
 struct Place {
     const SourceFile* file = nullptr;
-    std::string pointer;
+    JsonString pointer;
 
     Place Child(std::string_view key) const;
     Place Child(std::size_t index) const;
@@ -51,6 +51,9 @@ public:
     ~LoadContext() override;
 
     const std::filesystem::path& assetsRoot() const { return assetsRoot_; }
+    /// Where the load's files are parsed to; whatever else is made in its scope must not
+    /// outlive the context.
+    JsonArena& arena() { return json_; }
 
     /// A flag another thread may raise to have the load give up early (nobody wants its
     /// result any more); null: the load always runs to its end.
@@ -76,7 +79,7 @@ public:
 
     /// The asset of class `type` that `value` (at `place`) describes, shared by every use of
     /// the same file or JSON value in this load; null after reporting a problem.
-    std::shared_ptr<void> LoadAssetAt(std::type_index type, std::string_view typeName, const nlohmann::json& value,
+    std::shared_ptr<void> LoadAssetAt(std::type_index type, std::string_view typeName, const Json& value,
                                       const Place& place);
 
     /// Whether every file this load has read (JSON and asset files alike) still has the time
@@ -90,20 +93,21 @@ public:
     // AssetLoadContext
     [[noreturn]] void Fail(std::string_view message) override;
     std::filesystem::path File(std::string_view relative, std::initializer_list<std::string_view> extensions) override;
-    std::shared_ptr<void> LoadAsset(std::type_index type, const nlohmann::json& value, std::string_view key) override;
+    std::shared_ptr<void> LoadAsset(std::type_index type, const Json& value, std::string_view key) override;
 
 protected:
     void PushKey(std::string_view key) override;
-    const nlohmann::json& PushFile(std::string_view relative) override;
+    const Json& PushFile(std::string_view relative) override;
     void Pop() override;
 
 private:
-    std::shared_ptr<void> LoadCached(std::type_index type, std::string_view typeName, const nlohmann::json& value);
+    std::shared_ptr<void> LoadCached(std::type_index type, std::string_view typeName, const Json& value);
     void Stamp(const std::filesystem::path& path);
     const SourceFile* Parse(const std::filesystem::path& path, std::string display);
 
     std::filesystem::path assetsRoot_;
     std::vector<LoadProblem> problems_;
+    JsonArena json_;  // the parsed files' storage: declared before everything that points into it
     std::map<std::string, std::unique_ptr<SourceFile>, std::less<>> files_;  // null entry: failed once
     struct CachedAsset {
         std::shared_ptr<void> asset;

@@ -28,7 +28,7 @@ const KindInfo kKinds[] = {
 
 }  // namespace
 
-std::optional<PrimitiveParams> ReadPrimitive(const nlohmann::json& v, std::string& key, std::string& error) {
+std::optional<PrimitiveParams> ReadPrimitive(const Json& v, std::string& key, std::string& error) {
     namespace jv = json_values;
     key.clear();
     if (!v.is_object() || !v.contains("primitive") || !v["primitive"].is_string()) {

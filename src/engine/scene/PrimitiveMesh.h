@@ -2,7 +2,7 @@
 
 // Internal to the scene loader: the {"primitive": ...} mesh values of scene files.
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/scene/Json.h"
 #include <optional>
 #include <string>
 
@@ -25,7 +25,7 @@ struct PrimitiveParams {
 
 /// Reads a primitive mesh value. On failure returns nullopt with `key` naming the offending key
 /// of the object (empty: the value itself) and `error` saying what is wrong.
-std::optional<PrimitiveParams> ReadPrimitive(const nlohmann::json& value, std::string& key, std::string& error);
+std::optional<PrimitiveParams> ReadPrimitive(const Json& value, std::string& key, std::string& error);
 
 Mesh MakePrimitive(const PrimitiveParams& p);
 

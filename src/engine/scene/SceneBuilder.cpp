@@ -14,7 +14,7 @@ namespace engine::detail {
 namespace {
 
 namespace jv = json_values;
-using nlohmann::json;
+using json = engine::Json;
 
 /// A value that does not fit its field: `suffix` extends the field's place ("/2" for an
 /// element of a list).
@@ -119,7 +119,11 @@ private:
         const json* component = nullptr;  // the "component" key, when given
     };
 
-    Place At(const std::string& suffix) const { return {f_.place.file, f_.place.pointer + suffix}; }
+    Place At(const std::string& suffix) const {
+        Place at = f_.place;
+        at.pointer.append(suffix);
+        return at;
+    }
 
     void ReadEnum(const FieldType& t, void* field, const json& v, const std::string& suffix) {
         std::string names;
@@ -354,7 +358,9 @@ void SceneBuilder::ReadFields() {
             try {
                 reader.Read(*f.info->type, f.info->address(*m.component), *f.value, "");
             } catch (const ValueError& e) {
-                ctx_.Report(Place{f.place.file, f.place.pointer + e.suffix}, e.message);
+                Place at = f.place;
+                at.pointer.append(e.suffix);
+                ctx_.Report(at, e.message);
             } catch (const Reported&) {}
         }
     }

@@ -26,6 +26,8 @@ std::shared_ptr<PreparedScene> PreparedScene::Parse(const std::filesystem::path&
     p->path_ = file;
     p->display_ = p->context_->DisplayName(file);
     p->name_ = file.stem().string();
+    // The files and the tree read from them stay together for as long as the scene lives.
+    const JsonArena::Scope arena(p->context_->arena());
     const detail::SourceFile* source = p->context_->LoadJsonPath(file);
     if (source == nullptr) return p;
     detail::Expander expand(*p->context_);

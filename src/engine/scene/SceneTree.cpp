@@ -13,7 +13,7 @@ namespace engine::detail {
 namespace {
 
 namespace jv = json_values;
-using nlohmann::json;
+using json = engine::Json;
 
 const std::initializer_list<std::string_view> kNodeKeys = {"name",      "tag",        "layer",    "active",
                                                            "transform", "components", "children", "fragments"};
@@ -93,7 +93,7 @@ ObjectNode* FindNode(std::string_view path, const ObjectNode* scope, const Scene
         error = "empty path";
         return nullptr;
     }
-    const std::vector<std::unique_ptr<ObjectNode>>* level = scope ? &scope->children : scene ? &scene->roots : nullptr;
+    const JsonVector<std::unique_ptr<ObjectNode>>* level = scope ? &scope->children : scene ? &scene->roots : nullptr;
     if (level == nullptr) {
         error = "no objects to look '" + std::string(path) + "' up in";
         return nullptr;

@@ -6,7 +6,7 @@
 
 #include <map>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
+#include "engine/scene/Json.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +29,7 @@ struct ObjectNode;
 /// One field value as a file gives it.
 struct FieldValue {
     const FieldInfo* info = nullptr;
-    const nlohmann::json* value = nullptr;
+    const Json* value = nullptr;
     Place place;
     /// Where the value's paths start: a template's root node, or null for the scene's roots.
     /// A template's own values start at its root; values a scene sets on a placed template
@@ -41,13 +41,18 @@ struct ComponentEntry {
     const ComponentClass* cls = nullptr;
     bool enabled = true;
     Place place;
-    std::vector<FieldValue> fields;
+    JsonVector<FieldValue> fields;
 
     /// Sets a field, replacing an earlier value of the same field.
     void Set(FieldValue field);
 };
 
+/// A load's nodes live as long as its files, and those read on the parse thread take the
+/// same storage (JsonArena).
 struct ObjectNode {
+    static void* operator new(std::size_t bytes) { return JsonArena::Allocate(bytes); }
+    static void operator delete(void* p) noexcept { JsonArena::Free(p); }
+
     std::string name = "GameObject";
     std::string tag = "Untagged";
     int layer = 0;
@@ -55,8 +60,8 @@ struct ObjectNode {
     core::Vec3 position{};
     core::Quat rotation{};
     core::Vec3 scale{1.0f, 1.0f, 1.0f};
-    std::vector<ComponentEntry> components;
-    std::vector<std::unique_ptr<ObjectNode>> children;
+    JsonVector<ComponentEntry> components;
+    JsonVector<std::unique_ptr<ObjectNode>> children;
     ObjectNode* parent = nullptr;
     Place place;
     /// The piece's mesh for nodes made by "fragments" (what "$fragment" names).
@@ -68,7 +73,7 @@ struct ObjectNode {
 struct SceneTree {
     std::string name;
     const SourceFile* file = nullptr;
-    std::vector<std::unique_ptr<ObjectNode>> roots;
+    JsonVector<std::unique_ptr<ObjectNode>> roots;
 };
 
 /// The node that `path` names: from `scope` (a template root: "." is the root itself, "A/B" a
@@ -93,17 +98,17 @@ public:
     std::unique_ptr<ObjectNode> Template(const SourceFile& file);
 
 private:
-    std::unique_ptr<ObjectNode> Node(const nlohmann::json& j, const Place& place, const ObjectNode* scope,
+    std::unique_ptr<ObjectNode> Node(const Json& j, const Place& place, const ObjectNode* scope,
                                      ObjectNode* parent, bool templateRoot);
-    std::unique_ptr<ObjectNode> Placement(const nlohmann::json& j, const Place& place, const ObjectNode* scope,
+    std::unique_ptr<ObjectNode> Placement(const Json& j, const Place& place, const ObjectNode* scope,
                                           ObjectNode* parent, bool templateRoot);
     /// Applies a node's keys; a patch (placement or override) merges components into the
     /// existing ones of the same class instead of adding.
-    void Apply(ObjectNode& node, const nlohmann::json& j, const Place& place, const ObjectNode* scope, bool patch);
-    void Transform(ObjectNode& node, const nlohmann::json& j, const Place& place);
-    void Components(ObjectNode& node, const nlohmann::json& j, const Place& place, const ObjectNode* scope, bool patch);
-    void Fragments(ObjectNode& node, const nlohmann::json& j, const Place& place, const ObjectNode* scope);
-    bool CheckKeys(const nlohmann::json& j, const Place& place, std::initializer_list<std::string_view> keys,
+    void Apply(ObjectNode& node, const Json& j, const Place& place, const ObjectNode* scope, bool patch);
+    void Transform(ObjectNode& node, const Json& j, const Place& place);
+    void Components(ObjectNode& node, const Json& j, const Place& place, const ObjectNode* scope, bool patch);
+    void Fragments(ObjectNode& node, const Json& j, const Place& place, const ObjectNode* scope);
+    bool CheckKeys(const Json& j, const Place& place, std::initializer_list<std::string_view> keys,
                    std::string_view what);
 
     /// A template file expanded once without a problem, kept to copy for its next placements
