@@ -30,15 +30,24 @@ void Transform::SetRotation(core::Quat q) {
 
 void Transform::SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Vec3& readPosition,
                                        core::Quat& readRotation) {
-    q = q.Normalized();
     if (parent_ == nullptr) {
+        q = q.Normalized();
         localPosition_ = readPosition = p;
         localRotation_ = readRotation = q;
         Touch();
         return;
     }
+    SetPositionAndRotation(p, q, parent_->rotation(), readPosition, readRotation);
+}
+
+void Transform::SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Quat parentRotation, core::Vec3& readPosition,
+                                       core::Quat& readRotation) {
+    if (parent_ == nullptr) {
+        SetPositionAndRotation(p, q, readPosition, readRotation);
+        return;
+    }
+    q = q.Normalized();
     localPosition_ = parent_->InverseTransformPoint(p);
-    const core::Quat parentRotation = parent_->rotation();
     localRotation_ = (parentRotation.Inverse() * q).Normalized();
     Touch();
     readPosition = parent_->TransformPoint(localPosition_);

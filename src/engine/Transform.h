@@ -64,6 +64,10 @@ public:
     /// SetPositionAndRotation, and what position() and rotation() then read back, with the
     /// parents' rotation worked out once (the physics write-back does this for every awake body).
     void SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Vec3& readPosition, core::Quat& readRotation);
+    /// The same with the parents' rotation given: `parentRotation` must be parent()->rotation()
+    /// (for siblings written one after another).
+    void SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Quat parentRotation, core::Vec3& readPosition,
+                                core::Quat& readRotation);
 
     core::Vec3 forward() const { return rotation() * core::Vec3::Forward(); }
     core::Vec3 right() const { return rotation() * core::Vec3::Right(); }

@@ -12,6 +12,8 @@ namespace arena {
 void HidingObjectsManager::FindAutoHidingObjects() {
     m_ahoList.clear();
     gameObject().scene().FindObjectsOfType(m_ahoList);
+    owners_.clear();
+    for (const AutoHidingObject* occluder : m_ahoList) owners_.push_back(&occluder->gameObject());
     hits_.reserve(64);
 }
 
@@ -30,10 +32,11 @@ void HidingObjectsManager::Update() {
     // Cast even when nothing is drawn: a query brings the physics scene's bounds up to date,
     // which shapes how the next steps go, so skipping it would change the round. Fading
     // changes only how occluders look, so then no hit is read and the ray takes no layer:
-    // the query happens, the tests against shapes mostly do not.
+    // the query happens, the tests against shapes mostly do not. Only the occluders' hits are
+    // read, so only their shapes are tested.
     const bool drawn = engine::Screen::drawn();
-    engine::Physics::RaycastAll(t.position(), t.forward(), hits_, m_distance,
-                                drawn ? engine::Physics::DefaultRaycastLayers : 0);
+    engine::Physics::RaycastAllOn(owners_, t.position(), t.forward(), hits_, m_distance,
+                                  drawn ? engine::Physics::DefaultRaycastLayers : 0);
     if (!drawn) return;
     for (AutoHidingObject* occluder : m_ahoList) {
         if (!OnRay(*occluder)) {

@@ -32,6 +32,7 @@ private:
     bool OnRay(const AutoHidingObject& occluder) const;
 
     std::vector<AutoHidingObject*> m_ahoList;
+    std::vector<const engine::GameObject*> owners_;  // the occluders' objects, compared only
     std::vector<engine::RaycastHit> hits_;  // kept, so the per-frame cast allocates nothing
 };
 

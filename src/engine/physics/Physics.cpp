@@ -39,6 +39,15 @@ int Physics::RaycastAll(core::Vec3 origin, core::Vec3 direction, std::vector<Ray
     return w != nullptr ? w->RaycastAll(origin, direction, hits, maxDistance, layerMask, triggers) : 0;
 }
 
+int Physics::RaycastAllOn(std::span<const GameObject* const> owners, core::Vec3 origin, core::Vec3 direction,
+                          std::vector<RaycastHit>& hits, float maxDistance, int layerMask,
+                          QueryTriggerInteraction triggers) {
+    hits.clear();
+    if (owners.empty()) layerMask = 0;  // the query still happens; no owner, no hit
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w != nullptr ? w->RaycastAll(origin, direction, hits, maxDistance, layerMask, triggers, owners) : 0;
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(core::Vec3 origin, core::Vec3 direction, float maxDistance, int layerMask,
                                             QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> hits;
@@ -162,13 +171,28 @@ struct RawHit {
 
 class AllRay final : public RayFilter {
 public:
-    AllRay(int layerMask, bool triggers, std::vector<RawHit>& out) : RayFilter(layerMask, triggers), hits(out) {}
+    AllRay(int layerMask, bool triggers, std::vector<RawHit>& out, std::span<const GameObject* const> owners)
+        : RayFilter(layerMask, triggers), hits(out), owners_(owners) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!RayFilter::needsCollision(proxy)) return false;
+        if (owners_.empty()) return true;
+        // Only the owners' shapes are tested: a body's when it or one of its colliders is theirs.
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getUserIndex() == kObjectCollider) return Owned(*static_cast<const ColliderRecord*>(object->getUserPointer()));
+        const auto& body = *static_cast<const BodyRecord*>(object->getUserPointer());
+        if (IsOwner(body.rigidbody->gameObject())) return true;
+        for (const ColliderRecord* c : body.children) {
+            if (IsOwner(c->collider->gameObject())) return true;
+        }
+        return false;
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         if (StartsInside(r)) return m_closestHitFraction;
         int triangle = -1;
         const ColliderRecord* c = Resolve(r, triangle);
-        if (c == nullptr) return m_closestHitFraction;
+        if (c == nullptr || (!owners_.empty() && !Owned(*c))) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
         // One hit per collider, where the ray enters it.
         for (RawHit& h : hits) {
@@ -181,6 +205,14 @@ public:
     }
 
     std::vector<RawHit>& hits;
+
+private:
+    bool IsOwner(const GameObject& o) const { return std::find(owners_.begin(), owners_.end(), &o) != owners_.end(); }
+    bool Owned(const ColliderRecord& c) const {
+        return IsOwner(c.collider->gameObject()) || (c.body != nullptr && IsOwner(c.body->rigidbody->gameObject()));
+    }
+
+    std::span<const GameObject* const> owners_;
 };
 
 // Barycentric weights of `p` in triangle (a, b, c), for the corners in that order.
@@ -245,7 +277,7 @@ bool WorldImpl::Raycast(core::Vec3 origin, core::Vec3 direction, RaycastHit& hit
 }
 
 int WorldImpl::RaycastAll(core::Vec3 origin, core::Vec3 direction, std::vector<RaycastHit>& hits, float maxDistance,
-                          int layerMask, bool triggers) {
+                          int layerMask, bool triggers, std::span<const GameObject* const> owners) {
     hits.clear();
     float length = 0.0f;
     if (!Segment(origin, direction, maxDistance, length)) return 0;
@@ -255,7 +287,7 @@ int WorldImpl::RaycastAll(core::Vec3 origin, core::Vec3 direction, std::vector<R
     if (raw.capacity() < 64) raw.reserve(64);  // room at the first cast, not when a ray first meets many
     raw.clear();
     const btVector3 from = ToBt(origin), to = ToBt(origin + direction * length);
-    AllRay ray(layerMask, triggers, raw);
+    AllRay ray(layerMask, triggers, raw, owners);
     world_->rayTest(from, to, ray);
     std::sort(raw.begin(), raw.end(), [](const RawHit& x, const RawHit& y) {
         if (x.fraction != y.fraction) return x.fraction < y.fraction;

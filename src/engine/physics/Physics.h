@@ -1,6 +1,7 @@
 #pragma once
 
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "core/Vec2.h"
@@ -9,6 +10,7 @@
 namespace engine {
 
 class Collider;
+class GameObject;
 class Rigidbody;
 class Transform;
 
@@ -60,6 +62,13 @@ public:
     static int RaycastAll(core::Vec3 origin, core::Vec3 direction, std::vector<RaycastHit>& hits,
                           float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// RaycastAll for the colliders on `owners` (or belonging to a body on one of them) only:
+    /// the hits the full cast reports for those, without testing the others' shapes. No owner,
+    /// no hit.
+    static int RaycastAllOn(std::span<const GameObject* const> owners, core::Vec3 origin, core::Vec3 direction,
+                            std::vector<RaycastHit>& hits, float maxDistance = Infinity,
+                            int layerMask = DefaultRaycastLayers,
+                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// Convenience form that returns a new vector.
     static std::vector<RaycastHit> RaycastAll(core::Vec3 origin, core::Vec3 direction, float maxDistance = Infinity,
                                               int layerMask = DefaultRaycastLayers,

@@ -213,7 +213,7 @@ public:
     bool Raycast(core::Vec3 origin, core::Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                  bool triggers);
     int RaycastAll(core::Vec3 origin, core::Vec3 direction, std::vector<RaycastHit>& hits, float maxDistance,
-                   int layerMask, bool triggers);
+                   int layerMask, bool triggers, std::span<const GameObject* const> owners = {});
 
     // ---- lookups used by the contact tracker and the queries ----
     static ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex);

@@ -54,11 +54,11 @@ bool PhysicsWorld::Raycast(core::Vec3 origin, core::Vec3 direction, RaycastHit& 
 }
 
 int PhysicsWorld::RaycastAll(core::Vec3 origin, core::Vec3 direction, std::vector<RaycastHit>& hits, float maxDistance,
-                             int layerMask, QueryTriggerInteraction triggers) {
+                             int layerMask, QueryTriggerInteraction triggers, std::span<const GameObject* const> owners) {
     const bool withTriggers = triggers == QueryTriggerInteraction::UseGlobal
                                   ? impl_->queriesHitTriggers
                                   : triggers == QueryTriggerInteraction::Collide;
-    return impl_->RaycastAll(origin, direction, hits, maxDistance, layerMask, withTriggers);
+    return impl_->RaycastAll(origin, direction, hits, maxDistance, layerMask, withTriggers, owners);
 }
 
 long long PhysicsWorld::stepCount() const { return impl_->steps; }

@@ -57,8 +57,9 @@ public:
 
     bool Raycast(core::Vec3 origin, core::Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                  QueryTriggerInteraction triggers);
+    /// `owners` empty: every collider; else only those on the owners or on bodies on them.
     int RaycastAll(core::Vec3 origin, core::Vec3 direction, std::vector<RaycastHit>& hits, float maxDistance,
-                   int layerMask, QueryTriggerInteraction triggers);
+                   int layerMask, QueryTriggerInteraction triggers, std::span<const GameObject* const> owners = {});
 
     // ---- diagnostics ----
     /// Steps simulated since the world was made.

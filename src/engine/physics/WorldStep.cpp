@@ -208,15 +208,31 @@ void WorldImpl::ApplyUserVelocities(float dt) {
 }
 
 void WorldImpl::WriteBack() {
+    // Bodies come grouped by parent (the characters, a prop's fragments): the parents' turn is
+    // worked out once for a run of siblings, again when a write moved one of the parents.
+    const Transform* parent = nullptr;
+    std::uint64_t parentRead = 0;
+    core::Quat parentRotation;
     for (BodyRecord* bp : BodiesInWorld()) {
         BodyRecord& b = *bp;
         if (!b.inWorld || b.rigidbody->isKinematic_) continue;
         // Bodies an island woke during the step moved too.
         if (!b.awakeForStep && !b.body->isActive()) continue;
         const btTransform bt = b.ObjectTransform();
+        Transform& t = b.rigidbody->transform();
+        const Transform* p = t.parent();
+        if (p != nullptr && (p != parent || p->ChangedSince(parentRead))) {
+            parent = p;
+            parentRead = Transform::Now();
+            parentRotation = p->rotation();
+        }
         // Keep what the transform reads back, so an untouched transform compares equal next step.
-        b.rigidbody->transform().SetPositionAndRotation(ToVec(bt.getOrigin()), ToQuat(bt.getRotation()),
-                                                        b.pose.position, b.pose.rotation);
+        if (p != nullptr) {
+            t.SetPositionAndRotation(ToVec(bt.getOrigin()), ToQuat(bt.getRotation()), parentRotation, b.pose.position,
+                                     b.pose.rotation);
+        } else {
+            t.SetPositionAndRotation(ToVec(bt.getOrigin()), ToQuat(bt.getRotation()), b.pose.position, b.pose.rotation);
+        }
         // The pose matches the transforms again (the scale is untouched by the step).
         if (b.syncedAt != kUnsynced) b.syncedAt = Transform::Now();
     }

@@ -81,6 +81,24 @@ TEST_F(Rays, AllHitsReportEachColliderOnceNearestFirstAndSkipLayerTwo) {
     EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {-1, 0, 0}, hits), 0);
 }
 
+// Restricted to owners: the full cast's hits on the owners' colliders (on the object, or on a
+// body on it), and nothing else.
+TEST_F(Rays, AllHitsOnOwnersAreTheFullCastsHitsOnTheirColliders) {
+    std::vector<RaycastHit> all, owned;
+    Physics::RaycastAll({0, 0.1f, 0.2f}, {1, 0.02f, 0}, all, 20.0f, Physics::AllLayers);
+    ASSERT_EQ(all.size(), 5u);
+    const engine::GameObject* owners[] = {scene->Find("Near"), scene->Find("Ignored"), scene->Find("Carrier")};
+    ASSERT_EQ(Physics::RaycastAllOn(owners, {0, 0.1f, 0.2f}, {1, 0.02f, 0}, owned, 20.0f, Physics::AllLayers), 3);
+    const RaycastHit* expected[] = {&all[1], &all[2], &all[4]};  // Near, Ignored, Layer5 (Carrier's body)
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(owned[i].collider, expected[i]->collider);
+        EXPECT_EQ(owned[i].distance, expected[i]->distance);
+        EXPECT_EQ(owned[i].point, expected[i]->point);
+    }
+    EXPECT_EQ(Physics::RaycastAllOn(owners, {0, 0.1f, 0.2f}, {1, 0.02f, 0}, owned, 20.0f), 2) << "layer 2 skipped";
+    EXPECT_EQ(Physics::RaycastAllOn({}, {0, 0.1f, 0.2f}, {1, 0.02f, 0}, owned), 0) << "no owner, no hit";
+}
+
 TEST_F(Rays, DisabledCollidersAndUnloadedScenesAreNotHit) {
     scene->Find("Near")->GetComponent<engine::BoxCollider>()->SetEnabled(false);
     RaycastHit hit;
