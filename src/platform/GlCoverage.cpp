@@ -75,8 +75,8 @@ void ScreenCoverage::Begin(const ViewVolume& view, const Mat4& viewProj, int wid
     shut_.fill(false);
 }
 
-void ScreenCoverage::AddBox(const Mat4& world, const engine::Bounds& box) {
-    if (!(std::fabs(world.Determinant3()) > 1e-12f)) return;
+int ScreenCoverage::AddBox(const Mat4& world, const engine::Bounds& box) {
+    if (!(std::fabs(world.Determinant3()) > 1e-12f)) return 0;
 
     // The grid points the box can meet: those within its corners' screen box (every point
     // when a corner is not in front of the camera). Cells need all four corners inside.
@@ -112,7 +112,7 @@ void ScreenCoverage::AddBox(const Mat4& world, const engine::Bounds& box) {
         c1 = std::min(kColumns, last(maxX, kColumns));
         r0 = std::max(0, first(minY, kRows));
         r1 = std::min(kRows, last(maxY, kRows));
-        if (c1 <= c0 || r1 <= r0) return;  // fills no whole cell
+        if (c1 <= c0 || r1 <= r0) return 0;  // fills no whole cell
     }
 
     float invT[9];  // the inverse's transpose, column-major: the inverse's row r is invT[3r..3r+2]
@@ -132,7 +132,7 @@ void ScreenCoverage::AddBox(const Mat4& world, const engine::Bounds& box) {
     const core::Vec3 gap{std::max({box.min.x - eye.x, 0.0f, eye.x - box.max.x}),
                          std::max({box.min.y - eye.y, 0.0f, eye.y - box.max.y}),
                          std::max({box.min.z - eye.z, 0.0f, eye.z - box.max.z})};
-    if (!(core::Vec3::Dot(gap, gap) > reach * reach)) return;
+    if (!(core::Vec3::Dot(gap, gap) > reach * reach)) return 0;
 
     // The rays meet the box shrunk by a ten-thousandth of its size: a pixel that the ray math
     // calls inside is then inside for the rasteriser too.
@@ -166,13 +166,16 @@ void ScreenCoverage::AddBox(const Mat4& world, const engine::Bounds& box) {
         for (int c = c0; c <= c1; ++c) hit[static_cast<std::size_t>(r * (kColumns + 1) + c)] = meets(c, r);
     }
     auto at = [&](int c, int r) { return hit[static_cast<std::size_t>(r * (kColumns + 1) + c)]; };
+    int filled = 0;
     for (int r = r0; r < r1; ++r) {
         for (int c = c0; c < c1; ++c) {
             if (at(c, r) && at(c + 1, r) && at(c, r + 1) && at(c + 1, r + 1)) {
                 shut_[static_cast<std::size_t>(r * kColumns + c)] = true;
+                ++filled;
             }
         }
     }
+    return filled;
 }
 
 PixelRect ScreenCoverage::Open() const {

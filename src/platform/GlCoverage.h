@@ -45,8 +45,9 @@ public:
 
     /// Every cell open, for a camera with `view` and `viewProj` drawing `width` x `height` pixels.
     void Begin(const ViewVolume& view, const Mat4& viewProj, int width, int height);
-    /// An opaque closed box (IsClosedBox) that the camera draws with model matrix `world`.
-    void AddBox(const Mat4& world, const engine::Bounds& box);
+    /// An opaque closed box (IsClosedBox) that the camera draws with model matrix `world`;
+    /// returns how many cells it fills.
+    int AddBox(const Mat4& world, const engine::Bounds& box);
     /// The pixels bounding the open cells, widened by a pixel on each side (within the
     /// screen); empty when every cell is shut.
     PixelRect Open() const;

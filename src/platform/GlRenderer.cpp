@@ -53,6 +53,11 @@ namespace {
 
 GlRenderer* gActive = nullptr;
 constexpr int kSweepEveryFrames = 600;
+// An opaque box that fills this many cells of the screen's grid (a quarter) or more: the
+// ground, a road. Drawn first in its queue and flushed at once, so llvmpipe's rasteriser
+// threads shade it while the main thread sets up the rest; they start only at a flush, and
+// drawn in depth order the ground came late, half the frame was set-up with them idle.
+constexpr int kLargeBoxCells = gl::ScreenCoverage::kColumns * gl::ScreenCoverage::kRows / 4;
 
 bool ContainsAny(std::string_view s, std::initializer_list<std::string_view> parts) {
     for (std::string_view p : parts) {
@@ -137,6 +142,7 @@ struct GlRenderer::State {
         int queue;
         bool transparent;
         int shadowRoot;  // index into `shadows`, or -1
+        bool large;      // an opaque box filling much of the screen (kLargeBoxCells)
     };
     std::vector<Ref> refs;
     std::vector<std::uint32_t> order;
@@ -429,12 +435,14 @@ void GlRenderer::State::BeginCameraPass(const engine::CameraPass& pass) {
     coverage.Begin(view, viewProj, target->width(), target->height());
     CollectRefs(pass);
     open = coverage.Open();
-    // Opaque queues front to back (less overdraw), transparent ones back to front (correct
-    // blending); the render queue stays the first key, the draw list's order the last.
+    // Opaque queues front to back (less overdraw) after their large boxes, transparent ones back
+    // to front (correct blending); the render queue stays the first key, the draw list's order
+    // the last.
     std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
         const Ref& x = refs[a];
         const Ref& y = refs[b];
         if (x.queue != y.queue) return x.queue < y.queue;
+        if (x.large != y.large) return x.large;
         if (x.depth != y.depth) return x.transparent ? x.depth > y.depth : x.depth < y.depth;
         return a < b;
     });
@@ -466,8 +474,14 @@ void GlRenderer::State::DrawOpaqueQueues() {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // clockwise seen from outside (see GlMath.h)
     for (std::size_t k = 0; k < firstBlended; ++k) {
-        if (k > 0 && refs[order[k]].queue != refs[order[k - 1]].queue) meshPass->DrawOpaque();  // queue by queue
-        DrawMesh(refs[order[k]], false);
+        const Ref& ref = refs[order[k]];
+        if (k > 0 && ref.queue != refs[order[k - 1]].queue) {
+            meshPass->DrawOpaque();  // queue by queue
+        } else if (k > 0 && refs[order[k - 1]].large && !ref.large) {
+            meshPass->DrawOpaque();
+            glFlush();  // the large boxes first (kLargeBoxCells)
+        }
+        DrawMesh(ref, false);
     }
     meshPass->DrawOpaque();
 }
@@ -547,7 +561,7 @@ void GlRenderer::State::CollectRefs(const engine::CameraPass& pass) {
     const Vec3 forward = cameraRot * Vec3::Forward();
     for (std::uint32_t i = pass.first; i < pass.first + pass.count; ++i) {
         const engine::DrawItem& item = list.items[i];
-        Ref ref{&item, nullptr, {}, 0.0f, item.queue, item.queue >= 3000, -1};
+        Ref ref{&item, nullptr, {}, 0.0f, item.queue, item.queue >= 3000, -1, false};
         Vec3 center;
         if (item.particles != nullptr) {
             ref.transparent = true;
@@ -593,7 +607,9 @@ void GlRenderer::State::CollectRefs(const engine::CameraPass& pass) {
                         ++stats.culled;
                         continue;
                     }
-                    if (ref.mesh->closedBox && !ref.transparent) coverage.AddBox(ref.world, ref.mesh->bounds);
+                    if (ref.mesh->closedBox && !ref.transparent) {
+                        ref.large = coverage.AddBox(ref.world, ref.mesh->bounds) >= kLargeBoxCells;
+                    }
                     break;
                 }
                 case engine::RendererKind::Sprite:

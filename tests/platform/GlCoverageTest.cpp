@@ -116,8 +116,9 @@ TEST(ScreenCoverage, ShutsTheCellsAnOpaqueBoxFillsInFrontOfTheFarPlane) {
     for (const CoverCase& c : cases) {
         ScreenCoverage s;
         s.Begin(c.camera.view, c.camera.viewProj, 540, 960);
-        s.AddBox(c.box.world, c.box.bounds);
+        const int filled = s.AddBox(c.box.world, c.box.bounds);
         const int shut = ShutCells(s);
+        EXPECT_EQ(filled, shut) << c.name;  // what the renderer tells large boxes by
         if (c.allShut) {
             EXPECT_EQ(shut, kAll) << c.name;
             EXPECT_TRUE(s.Open().empty()) << c.name;
