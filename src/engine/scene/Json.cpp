@@ -1,5 +1,7 @@
 #include "engine/scene/Json.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <cstdint>
 #include <new>
 
@@ -10,7 +12,9 @@ namespace {
 thread_local JsonArena* current = nullptr;
 
 // Every block starts with a word saying where it came from, padded so that what follows keeps
-// the heap's alignment.
+// the heap's alignment. Under AddressSanitizer an arena's room is unaddressable until handed
+// out, and so are the headers and every block given back: a read past a block or of one freed
+// is reported as the heap's would be (and, the room never being reused, always).
 constexpr std::size_t kHeader = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 enum class From : std::uintptr_t { Heap, Arena };
 
@@ -18,7 +22,9 @@ std::size_t RoundUp(std::size_t bytes) { return (bytes + kHeader - 1) / kHeader 
 
 }  // namespace
 
-JsonArena::~JsonArena() = default;
+JsonArena::~JsonArena() {
+    for (const Chunk& chunk : chunks_) ASAN_UNPOISON_MEMORY_REGION(chunk.bytes.get(), chunk.size);
+}
 
 JsonArena::Scope::Scope(JsonArena& arena) : previous_(current) { current = &arena; }
 
@@ -26,45 +32,53 @@ JsonArena::Scope::Scope(std::nullptr_t) : previous_(current) { current = nullptr
 
 JsonArena::Scope::~Scope() { current = previous_; }
 
+std::byte* JsonArena::NewChunk(std::size_t bytes) {
+    chunks_.push_back({std::make_unique_for_overwrite<std::byte[]>(bytes), bytes});
+    reserved_ += bytes;
+    std::byte* chunk = chunks_.back().bytes.get();
+    ASAN_POISON_MEMORY_REGION(chunk, bytes);
+    return chunk;
+}
+
 void* JsonArena::Take(std::size_t bytes) {
     if (bytes > left_) {
         // A block larger than a quarter chunk (a long array) gets a chunk of its own, so the
         // chunk being filled keeps its room.
-        if (bytes > kChunkBytes / 4) {
-            chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
-            reserved_ += bytes;
-            return chunks_.back().get();
-        }
-        chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kChunkBytes));
-        reserved_ += kChunkBytes;
-        next_ = chunks_.back().get();
+        if (bytes > kChunkBytes / 4) return NewChunk(bytes);
+        next_ = NewChunk(kChunkBytes);
         left_ = kChunkBytes;
     }
-    void* p = next_;
+    std::byte* p = next_;
     next_ += bytes;
     left_ -= bytes;
     return p;
 }
 
-void* JsonArena::Allocate(std::size_t bytes) {
+// The header is read and written without the sanitizer's checks: it stays unaddressable to
+// everyone else.
+__attribute__((no_sanitize_address)) void* JsonArena::Allocate(std::size_t bytes) {
     const std::size_t total = kHeader + RoundUp(bytes);
-    From from = From::Heap;
-    void* block = nullptr;
+    std::byte* block = nullptr;
     if (current != nullptr) {
-        block = current->Take(total);
-        from = From::Arena;
+        block = static_cast<std::byte*>(current->Take(total));
+        *reinterpret_cast<From*>(block) = From::Arena;
+        ASAN_UNPOISON_MEMORY_REGION(block + kHeader, bytes);
     } else {
-        block = ::operator new(total);
+        block = static_cast<std::byte*>(::operator new(total));
+        *reinterpret_cast<From*>(block) = From::Heap;
     }
-    *static_cast<From*>(block) = from;
-    return static_cast<std::byte*>(block) + kHeader;
+    return block + kHeader;
 }
 
-void JsonArena::Free(void* p) noexcept {
+__attribute__((no_sanitize_address)) void JsonArena::Free(void* p, std::size_t bytes) noexcept {
     if (p == nullptr) return;
-    void* block = static_cast<std::byte*>(p) - kHeader;
-    if (*static_cast<From*>(block) == From::Heap) ::operator delete(block);
-    // An arena's blocks go with the arena.
+    std::byte* block = static_cast<std::byte*>(p) - kHeader;
+    if (*reinterpret_cast<const From*>(block) == From::Heap) {
+        ::operator delete(block);
+        return;
+    }
+    // An arena's room goes with the arena; a block given back is never handed out again.
+    ASAN_POISON_MEMORY_REGION(p, bytes);
 }
 
 }  // namespace engine

@@ -49,9 +49,9 @@ public:
     };
 
     /// `bytes` aligned for any JSON part, from the arena current on this thread or, with none,
-    /// from the heap; Free knows which.
+    /// from the heap; Free (given the same size) knows which.
     static void* Allocate(std::size_t bytes);
-    static void Free(void* p) noexcept;
+    static void Free(void* p, std::size_t bytes) noexcept;
 
 private:
     void* Take(std::size_t bytes);
@@ -60,7 +60,13 @@ private:
     // is a mapping of its own and is unmapped when freed.
     static constexpr std::size_t kChunkBytes = 256 * 1024;
 
-    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    struct Chunk {
+        std::unique_ptr<std::byte[]> bytes;
+        std::size_t size = 0;
+    };
+    std::byte* NewChunk(std::size_t bytes);
+
+    std::vector<Chunk> chunks_;
     std::byte* next_ = nullptr;
     std::size_t left_ = 0;
     std::size_t reserved_ = 0;
@@ -73,7 +79,7 @@ template <class T> struct JsonAllocator {
     JsonAllocator() noexcept = default;
     template <class U> JsonAllocator(const JsonAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) { return static_cast<T*>(JsonArena::Allocate(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t) noexcept { JsonArena::Free(p); }
+    void deallocate(T* p, std::size_t n) noexcept { JsonArena::Free(p, n * sizeof(T)); }
     template <class U> bool operator==(const JsonAllocator<U>&) const noexcept { return true; }
 };
 

@@ -51,7 +51,7 @@ struct ComponentEntry {
 /// same storage (JsonArena).
 struct ObjectNode {
     static void* operator new(std::size_t bytes) { return JsonArena::Allocate(bytes); }
-    static void operator delete(void* p) noexcept { JsonArena::Free(p); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { JsonArena::Free(p, bytes); }
 
     std::string name = "GameObject";
     std::string tag = "Untagged";

@@ -1,6 +1,7 @@
 #include "engine/scene/Json.h"
 
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -72,15 +73,36 @@ TEST(JsonArena, AParseOnAWorkerIsFreedOnAnotherThread) {
     std::optional<Json> doc;
     std::thread worker([&] {
         const JsonArena::Scope scope(arena);
-        doc = Json::parse(Document(20, 20000));  // arrays past a quarter chunk get chunks of their own
+        doc = Json::parse(Document(20, 5000));  // arrays past a quarter chunk get chunks of their own
     });
     worker.join();
-    EXPECT_EQ((*doc)["key19"]["values"][19999], 19999);
+    EXPECT_EQ((*doc)["key19"]["values"][4999], 4999);
     // This thread has no arena: nothing it makes lands in the worker's.
     const std::size_t reserved = arena.reserved();
     (*doc)["key0"]["values"].push_back(1);
     EXPECT_EQ(arena.reserved(), reserved);
     doc.reset();
+}
+
+// The arena hands out room the sanitizer does not watch block by block, so it marks it itself.
+TEST(JsonArena, UnderTheSanitizerRoomNotHandedOutAndBlocksGivenBackAreUnaddressable) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature) && __has_feature(address_sanitizer)
+    JsonArena arena;
+    const JsonArena::Scope scope(arena);
+    JsonAllocator<int> ints;
+    int* three = ints.allocate(3);
+    int* next = ints.allocate(1);
+    three[2] = 1;
+    EXPECT_EQ(__asan_region_is_poisoned(three, 3 * sizeof(int)), nullptr);
+    EXPECT_TRUE(__asan_address_is_poisoned(three + 3));  // the padding and the next header
+    EXPECT_TRUE(__asan_address_is_poisoned(next - 1));
+    EXPECT_TRUE(__asan_address_is_poisoned(next + 1));  // the chunk's room not yet handed out
+    ints.deallocate(three, 3);
+    EXPECT_TRUE(__asan_address_is_poisoned(three));
+    EXPECT_FALSE(__asan_address_is_poisoned(next));
+#else
+    GTEST_SKIP() << "a sanitizer build's check";
+#endif
 }
 
 TEST(JsonArena, ConvertsToAndFromTheLibrarysOwnType) {
