@@ -97,6 +97,14 @@ public:
         }
         return false;
     }
+    /// The latest change of this transform or a parent: ChangedSince(s) is ChangeStamp() > s.
+    std::uint64_t ChangeStamp() const {
+        std::uint64_t latest = 0;
+        for (const Transform* t = this; t != nullptr; t = t->parent_) latest = t->stamp_ > latest ? t->stamp_ : latest;
+        return latest;
+    }
+    /// The latest change of this transform alone.
+    std::uint64_t OwnChangeStamp() const { return stamp_; }
     /// Whether lossyScale() may have changed after `stamp` (a scale or a parent changed).
     bool ScaleChangedSince(std::uint64_t stamp) const {
         for (const Transform* t = this; t != nullptr; t = t->parent_) {

@@ -137,6 +137,17 @@ void GlMeshCache::Upload(const engine::Mesh& m, Entry& e) {
         }
     }
 
+    auto same = [&](std::size_t i, std::size_t j) {
+        return std::memcmp(out[i].normal, out[j].normal, sizeof out[i].normal) == 0 &&
+               std::memcmp(out[i].color, out[j].color, sizeof out[i].color) == 0;
+    };
+    e.gpu.faceted = true;
+    for (std::size_t t = 0; t + 2 < (hasNormals ? indices.size() : vertexCount) && e.gpu.faceted; t += 3) {
+        const std::size_t a = hasNormals ? indices[t] : t, b = hasNormals ? indices[t + 1] : t + 1,
+                          c = hasNormals ? indices[t + 2] : t + 2;
+        e.gpu.faceted = same(a, b) && same(a, c);
+    }
+
     if (e.gpu.vao == 0) {
         glGenVertexArrays(1, &e.gpu.vao);
         glGenBuffers(1, &e.gpu.vbo);

@@ -37,6 +37,9 @@ struct GpuMesh {
     GLsizei count = 0;
     engine::Bounds bounds{};
     bool closedBox = false;  // IsClosedBox (GlCoverage.h): opaque, it hides all behind its bounds
+    // Every triangle's three corners have the same normal and colour (flat-shaded low-poly
+    // props, the ground): the lit colour is the same all over a face.
+    bool faceted = false;
 };
 
 /// Keyed by the mesh's address, checked against the owning shared_ptr's control block (a

@@ -10,7 +10,11 @@ namespace {
 // Lighting is worked out per vertex: the fragments (most of a software renderer's pixel
 // time) only blend interpolated colours. With flat normals on the low-poly props the faces
 // look exactly as they would per pixel; curved parts shade smoothly; the highlight is soft.
-// TEXTURED adds the main texture per fragment.
+// TEXTURED adds the main texture per fragment. FLAT is for untextured faceted meshes
+// (GpuMesh::faceted) without a highlight that could show: a face's three corners compute
+// the same colour, which is then used without interpolating anything. llvmpipe pays per
+// fragment for perspective-correct interpolation as soon as there is one interpolated value,
+// and the ground, which fills the screen, is such a mesh.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -32,8 +36,12 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
+#ifdef FLAT
+flat out vec4 vColor;
+#else
 out vec4 vColor;
 out vec3 vSpecular;
+#endif
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
@@ -46,7 +54,9 @@ void main() {
 #endif
     if (iParams.y > 0.5) {
         vColor = base;
+#ifndef FLAT
         vSpecular = vec3(0.0);
+#endif
         return;
     }
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
@@ -60,11 +70,18 @@ void main() {
     float gloss = iParams.x;
     float specular = ndl > 0.0 ? s * gloss * gloss * 0.35 : 0.0;
     vColor = vec4(base.rgb * (ambient + uLightColor * diffuse), base.a);
+#ifndef FLAT
     vSpecular = uLightColor * specular;
+#endif
 }
 )";
 
 const char* kFragment = R"(
+#ifdef FLAT
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+#else
 in vec4 vColor;
 in vec3 vSpecular;
 #ifdef TEXTURED
@@ -80,6 +97,7 @@ void main() {
 #endif
     fragColor = vec4(c.rgb + vSpecular, c.a);
 }
+#endif
 )";
 
 constexpr GLuint kFirstInstanceAttribute = 4;
@@ -87,9 +105,10 @@ constexpr GLuint kFirstInstanceAttribute = 4;
 }  // namespace
 
 GlMeshPass::GlMeshPass() {
-    for (Shader* s : {&plain_, &textured_}) {
-        const std::string prelude = s == &textured_ ? "#version 330 core\n#define TEXTURED\n" : "#version 330 core\n";
-        s->program = std::make_unique<GlProgram>(s == &textured_ ? "mesh (textured)" : "mesh",
+    for (Shader* s : {&plain_, &textured_, &flat_}) {
+        const char* define = s == &textured_ ? "#define TEXTURED\n" : (s == &flat_ ? "#define FLAT\n" : "");
+        const std::string prelude = std::string("#version 330 core\n") + define;
+        s->program = std::make_unique<GlProgram>(s == &textured_ ? "mesh (textured)" : (s == &flat_ ? "mesh (flat)" : "mesh"),
                                                  (prelude + kVertex).c_str(), (prelude + kFragment).c_str());
         const GlProgram& p = *s->program;
         s->viewProj = p.Uniform("uViewProj");
@@ -117,15 +136,22 @@ void GlMeshPass::Begin(const Mat4& viewProjection, core::Vec3 cameraPosition, co
     viewProjection_ = viewProjection;
     cameraPosition_ = cameraPosition;
     lighting_ = lighting;
-    plain_.cameraSet = textured_.cameraSet = false;
+    plain_.cameraSet = textured_.cameraSet = flat_.cameraSet = false;
+    // The highlight's peak is gloss^2 x 0.35 x the light's colour (see kVertex).
+    const float light = lighting.intensity * std::max({lighting.color.r, lighting.color.g, lighting.color.b});
+    faintGloss2_ = light > 0.0f ? 1.0f / (255.0f * 0.35f * light) : 1.0f;
     opaque_.clear();
     frontFace_ = GL_CW;  // the caller set it for the pass
 }
 
 void GlMeshPass::AddOpaque(const MeshDraw& draw) { opaque_.push_back(draw); }
 
-bool GlMeshPass::SameGroup(const Group& g, const MeshDraw& d, bool mirrored) {
-    return g.mesh == d.mesh && g.texture == d.texture && g.mirrored == mirrored &&
+bool GlMeshPass::Flat(const MeshDraw& d) const {
+    return d.texture == 0 && d.mesh->faceted && (d.unlit || d.gloss * d.gloss < faintGloss2_);
+}
+
+bool GlMeshPass::SameGroup(const Group& g, const MeshDraw& d, bool mirrored, bool flat) {
+    return g.mesh == d.mesh && g.texture == d.texture && g.mirrored == mirrored && g.flat == flat &&
            (d.texture == 0 || std::memcmp(g.texST, d.texST, sizeof g.texST) == 0);
 }
 
@@ -148,12 +174,14 @@ void GlMeshPass::DrawOpaque() {
     int last = -1;
     for (const MeshDraw& d : opaque_) {
         const bool mirrored = d.world->Determinant3() < 0.0f;
-        int g = last >= 0 && SameGroup(groups_[static_cast<std::size_t>(last)], d, mirrored) ? last : -1;
+        const bool flat = Flat(d);
+        int g = last >= 0 && SameGroup(groups_[static_cast<std::size_t>(last)], d, mirrored, flat) ? last : -1;
         for (std::size_t i = 0; g < 0 && i < groups_.size(); ++i) {
-            if (SameGroup(groups_[i], d, mirrored)) g = static_cast<int>(i);
+            if (SameGroup(groups_[i], d, mirrored, flat)) g = static_cast<int>(i);
         }
         if (g < 0) {
-            groups_.push_back({d.mesh, d.texture, {d.texST[0], d.texST[1], d.texST[2], d.texST[3]}, mirrored, 0, 0});
+            groups_.push_back(
+                {d.mesh, d.texture, {d.texST[0], d.texST[1], d.texST[2], d.texST[3]}, mirrored, flat, 0, 0});
             g = static_cast<int>(groups_.size()) - 1;
         }
         ++groups_[static_cast<std::size_t>(g)].count;
@@ -172,7 +200,7 @@ void GlMeshPass::DrawOpaque() {
         Fill(staging_[g.first + g.count++], opaque_[i]);
     }
     const std::size_t base = Upload(staging_.data(), staging_.size());
-    for (const Group& g : groups_) Draw(*g.mesh, g.texture, g.texST, g.mirrored, base + g.first, g.count);
+    for (const Group& g : groups_) Draw(*g.mesh, g.texture, g.texST, g.mirrored, g.flat, base + g.first, g.count);
     opaque_.clear();
 }
 
@@ -180,7 +208,7 @@ void GlMeshPass::DrawOne(const MeshDraw& draw) {
     Instance one;
     Fill(one, draw);
     const std::size_t at = Upload(&one, 1);
-    Draw(*draw.mesh, draw.texture, draw.texST, draw.world->Determinant3() < 0.0f, at, 1);
+    Draw(*draw.mesh, draw.texture, draw.texST, draw.world->Determinant3() < 0.0f, Flat(draw), at, 1);
 }
 
 std::size_t GlMeshPass::Upload(const Instance* data, std::size_t count) {
@@ -216,9 +244,9 @@ void GlMeshPass::UseShader(Shader& s) {
     s.cameraSet = true;
 }
 
-void GlMeshPass::Draw(const GpuMesh& mesh, GLuint texture, const float texST[4], bool mirrored,
+void GlMeshPass::Draw(const GpuMesh& mesh, GLuint texture, const float texST[4], bool mirrored, bool flat,
                       std::size_t firstInstance, std::size_t count) {
-    Shader& s = texture != 0 ? textured_ : plain_;
+    Shader& s = flat ? flat_ : (texture != 0 ? textured_ : plain_);
     UseShader(s);
     if (texture != 0) {
         glUniform4fv(s.texST, 1, texST);

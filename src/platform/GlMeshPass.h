@@ -73,19 +73,24 @@ private:
         GLuint texture;
         float texST[4];
         bool mirrored;
+        bool flat;
         std::size_t count;
         std::size_t first;
     };
-    static bool SameGroup(const Group& g, const MeshDraw& d, bool mirrored);
+    /// Drawn with the flat shader: untextured, faceted, no highlight that could change a pixel by a level.
+    bool Flat(const MeshDraw& d) const;
+    static bool SameGroup(const Group& g, const MeshDraw& d, bool mirrored, bool flat);
     static void Fill(Instance& out, const MeshDraw& d);
     /// Writes `count` instances at the stream buffer's next free place; returns its offset.
     std::size_t Upload(const Instance* data, std::size_t count);
-    void Draw(const GpuMesh& mesh, GLuint texture, const float texST[4], bool mirrored, std::size_t firstInstance,
-              std::size_t count);
+    void Draw(const GpuMesh& mesh, GLuint texture, const float texST[4], bool mirrored, bool flat,
+              std::size_t firstInstance, std::size_t count);
     void UseShader(Shader& s);
 
     Shader plain_;
     Shader textured_;
+    Shader flat_;
+    float faintGloss2_ = 0.0f;  // a gloss whose square is below this makes no highlight worth a level
     Mat4 viewProjection_{};
     core::Vec3 cameraPosition_{};
     Lighting lighting_{};

@@ -1,11 +1,29 @@
 #include "world/RotateToCamera.h"
 
+#include <cstdint>
+
 #include "core/ConfigError.h"
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/Time.h"
 #include "engine/render/Screen.h"
 
 namespace arena {
+namespace {
+
+// The camera's turn, shared by the frame's badges while the camera and its parents stay put.
+struct CameraTurn {
+    int frame = -1;
+    const engine::Transform* camera = nullptr;
+    std::uint64_t readAt = 0;
+    core::Quat rotation;
+};
+CameraTurn& SharedTurn() {
+    static CameraTurn turn;
+    return turn;
+}
+
+}  // namespace
 
 void RotateToCamera::Start() {
     transform_ = &transform();
@@ -21,7 +39,15 @@ void RotateToCamera::LateUpdate() {
     // What turns toward the camera is a badge to look at; nothing of the game reads its pose.
     if (!engine::Screen::drawn()) return;
     // Facing the camera square on is taking the camera's own turn (no look-at to work out).
-    const core::Quat q = cameraTransform_->rotation();
+    CameraTurn& turn = SharedTurn();
+    if (turn.frame != engine::Time::frameCount() || turn.camera != cameraTransform_ ||
+        cameraTransform_->ChangedSince(turn.readAt)) {
+        turn.frame = engine::Time::frameCount();
+        turn.camera = cameraTransform_;
+        turn.readAt = engine::Transform::Now();
+        turn.rotation = cameraTransform_->rotation();
+    }
+    const core::Quat q = turn.rotation;
     const core::Vec3 offset = q * core::Vec3{0.0f, 0.0f, -m_anchorDist};
     engine::Transform* parent = transform_->parent();
     if (parent != nullptr && parent == m_anchorTransform) {

@@ -4,6 +4,7 @@
 // the start-up failures that must end with a clear line and exit status 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/GlMeshCache.h"
 #include "platform/GlRenderer.h"
 #include "platform/PlatformUnavailable.h"
 #include "platform/Window.h"
@@ -287,6 +289,72 @@ TEST_F(GlWindow, AWrittenTextureShowsItsNewPixelsAndARebuiltMeshItsNewShape) {
     driver.runtime.RemoveSystem(renderer);
     ExpectColor(pixel(25, 25), kBar, "texture after Apply");
     ExpectColor(pixel(90 + 40, 160), kBadge, "quad after its mesh was rebuilt");
+}
+
+// Faceted meshes are drawn without interpolating their lit colour, so the flag must hold only
+// where every triangle's corners share their normal and colour.
+TEST_F(GlWindow, AMeshIsFacetedOnlyWhenEveryTriangleHasOneNormalAndOneColour) {
+    engine::Mesh unsplit = engine::MakeBox({1, 1, 1});
+    unsplit.normals.clear();  // drawn split into triangles with their face normals
+    engine::Mesh twoColours = unsplit;
+    twoColours.colors.assign(twoColours.positions.size(), Rgba::White());
+    twoColours.colors[twoColours.triangles[1]] = kQuad;
+    engine::Mesh oneColour = unsplit;
+    oneColour.colors.assign(oneColour.positions.size(), kQuad);
+    const std::vector<std::pair<const char*, engine::Mesh>> cases = {
+        {"box", engine::MakeBox({2, 1, 3})},
+        {"box without normals", unsplit},
+        {"box without normals, one colour", oneColour},
+        {"sphere", engine::MakeSphere(1.0f, 8, 6)},
+        {"cylinder (smooth sides)", engine::MakeCylinder(0.5f, 1.0f, 8)},
+        {"a corner of another colour", twoColours},
+    };
+    const bool faceted[] = {true, true, true, false, false, false};
+    platform::gl::GlMeshCache cache;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto mesh = std::make_shared<engine::Mesh>(cases[i].second);
+        const platform::gl::GpuMesh* gpu = cache.Get(mesh);
+        ASSERT_NE(gpu, nullptr) << cases[i].first;
+        EXPECT_EQ(gpu->faceted, faceted[i]) << cases[i].first;
+    }
+}
+
+// A faceted mesh drawn without interpolation keeps the highlight of a glossy material: only
+// a dull one, whose highlight could not change a pixel by a level, is one colour all over.
+TEST_F(GlWindow, AFacetedGlossyQuadKeepsItsHighlightAndADullOneIsOneColour) {
+    platform::GlRenderer renderer;
+    testing_support::FrameDriver driver;
+    engine::Presentation presentation(driver.runtime);
+    driver.runtime.AddSystem(renderer);
+    driver.runtime.LoadScene("gloss", [&](engine::Scene& s) {
+        auto& cam = s.CreateObject("Main Camera").AddComponent<engine::Camera>();
+        cam.clearFlags = engine::CameraClearFlags::SolidColor;
+        cam.backgroundColor = Rgba::Black();
+        cam.transform().SetEulerAngles({90, 0, 0});
+        for (float x : {-1.5f, 1.5f}) {
+            auto m = Flat("Standard", {0.4f, 0.4f, 0.4f, 1.0f});
+            m->SetFloat("_Glossiness", x < 0 ? 1.0f : 0.05f);
+            Quad(s, {x, -6, 0}, 2.8f, m);
+        }
+    });
+    driver.Frame();
+    driver.runtime.RemoveSystem(renderer);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    renderer.ReadPixels(rgba, w, h);
+    auto spread = [&](int x0, int x1) {  // how far the red channel goes apart over a row band
+        int lo = 255, hi = 0;
+        for (int y = 140; y < 180; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const int r = rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4];
+                lo = std::min(lo, r);
+                hi = std::max(hi, r);
+            }
+        }
+        return hi - lo;
+    };
+    EXPECT_GT(spread(20, 80), 3) << "glossy quad, left";
+    EXPECT_EQ(spread(100, 160), 0) << "dull quad, right";
 }
 
 TEST(GlRendererStartUp, AMissingFontIsOneLineSayingWhatIsMissingAndHowToRunHeadless) {

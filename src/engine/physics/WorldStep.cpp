@@ -87,7 +87,8 @@ void WorldImpl::SyncTransforms() {
         const bool moved = b.syncedAt == kUnsynced || t.ChangedSince(b.syncedAt);
         if (moved) b.syncedAt = Transform::Now();
         const Pose p = moved ? Pose{t.position(), t.rotation(), t.lossyScale()} : b.pose;
-        if (p != b.pose) {
+        // An unmoved body keeps its pose (always a finite one): nothing to compare.
+        if (moved && p != b.pose) {
             if (!p.IsFinite()) {
                 ReportBadPose(b.badPoseReported, rb.gameObject(), "Rigidbody");
             } else {
@@ -129,8 +130,17 @@ void WorldImpl::SyncTransforms() {
         }
         if (b.compoundDirty) RebuildBody(b);
     }
+    // Colliders of their own come grouped by parent (a prop's parts, a row of walls): the
+    // parents' latest change is read once for a run of siblings (nothing here moves one).
+    const Transform* parent = nullptr;
+    std::uint64_t parentChanged = 0;
     for (ColliderRecord* c : ownObjects_) {
-        if (c->syncedAt != kUnsynced && !c->collider->transform().ChangedSince(c->syncedAt)) continue;
+        const Transform& t = c->collider->transform();
+        if (t.parent() != parent) {
+            parent = t.parent();
+            parentChanged = parent != nullptr ? parent->ChangeStamp() : 0;
+        }
+        if (c->syncedAt != kUnsynced && t.OwnChangeStamp() <= c->syncedAt && parentChanged <= c->syncedAt) continue;
         c->syncedAt = Transform::Now();
         const Pose w = WorldPose(*c);
         if (w == c->pose) continue;
