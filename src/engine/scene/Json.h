@@ -18,9 +18,9 @@
 
 namespace engine {
 
-/// Storage for the parsed files of one load, freed at once when it goes. Blocks given back
-/// one by one are not reused: a parse hardly frees anything, and what it does (a growing
-/// array's earlier storage) is small.
+/// Storage for the parsed files of one load and the node tree read from them, freed at once
+/// when the load goes. Blocks given back one by one are not reused: a parse hardly frees
+/// anything, and what it does (a growing array's earlier storage) is small.
 class JsonArena {
 public:
     JsonArena() = default;
