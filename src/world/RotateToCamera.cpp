@@ -1,6 +1,7 @@
 #include "world/RotateToCamera.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/ConfigError.h"
 #include "engine/GameObject.h"
@@ -54,12 +55,21 @@ void RotateToCamera::LateUpdate() {
         // Anchored on the parent (every badge): the offset taken into the parent's frame, with
         // the parents' turn worked out once and no world position read or inverted.
         const core::Quat parentRotation = parent->rotation();
-        const core::Quat back = parentRotation.Inverse();
         const core::Vec3 scale = parent->lossyScale();
+        // The same camera turn over the same parent's turn and scale, with nobody having set the
+        // badge since: it stands where it was put.
+        const PlacedFrom inputs{q, parentRotation, scale, m_anchorDist};
+        if (placedStamp_ != 0 && transform_->OwnChangeStamp() == placedStamp_ &&
+            std::memcmp(&inputs, &placedFrom_, sizeof inputs) == 0) {
+            return;
+        }
+        const core::Quat back = parentRotation.Inverse();
         const core::Vec3 local = back * offset;
         auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
         transform_->SetLocalPosition({safeDiv(local.x, scale.x), safeDiv(local.y, scale.y), safeDiv(local.z, scale.z)});
         transform_->SetLocalRotation(back * q);
+        placedFrom_ = inputs;
+        placedStamp_ = transform_->OwnChangeStamp();
         return;
     }
     transform_->SetPositionAndRotation(m_anchorTransform->position() + offset, q);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+#include "core/Quat.h"
+#include "core/Vec3.h"
 #include "engine/Component.h"
 #include "engine/scene/ValidationContext.h"
 
@@ -30,6 +34,14 @@ private:
     engine::Transform* transform_ = nullptr;
     engine::Camera* camera_ = nullptr;
     engine::Transform* cameraTransform_ = nullptr;
+    /// What the anchored pose was last made from (compared bit for bit).
+    struct PlacedFrom {
+        core::Quat camera, parent;
+        core::Vec3 parentScale;
+        float distance = 0.0f;
+    };
+    PlacedFrom placedFrom_;
+    std::uint64_t placedStamp_ = 0;  // the badge's own stamp when placed, 0 for never
 };
 
 }  // namespace arena

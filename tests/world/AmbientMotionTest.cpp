@@ -94,6 +94,19 @@ TEST_F(AmbientMotion, ASignFacesLikeTheCameraInFrontOfItsAnchor) {
     const Vec3 back = -cam->transform().forward();
     EXPECT_NEAR(Vec3::Distance(toward, back), 0.0f, 1e-4f);
     EXPECT_NEAR(core::Quat::Angle(sign->rotation(), cam->transform().rotation()), 0.0f, 0.05f);
+    // Held in place while nothing moves; put back after somebody else moved it; turned with the
+    // camera and with its anchor.
+    const Vec3 placed = sign->localPosition();
+    driver.Frame();
+    EXPECT_EQ(sign->localPosition(), placed);
+    sign->SetLocalPosition({5, 5, 5});
+    driver.Frame();
+    EXPECT_EQ(sign->localPosition(), placed);
+    cam->transform().SetEulerAngles({10, 80, 0});
+    sign->parent()->SetRotation(core::Quat::Euler(0, 30, 0));
+    driver.Frame();
+    EXPECT_NEAR(core::Quat::Angle(sign->rotation(), cam->transform().rotation()), 0.0f, 0.05f);
+    EXPECT_NEAR(Vec3::Distance((sign->position() - Vec3{1, 2, 3}) * 0.5f, -cam->transform().forward()), 0.0f, 1e-4f);
 }
 
 TEST_F(AmbientMotion, ASignWithoutAnyAnchorIsAConfigurationError) {

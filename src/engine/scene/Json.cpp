@@ -1,9 +1,20 @@
 #include "engine/scene/Json.h"
 
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARENA_ASAN 1
+#endif
+#endif
 
 namespace engine {
 
@@ -23,7 +34,14 @@ std::size_t RoundUp(std::size_t bytes) { return (bytes + kHeader - 1) / kHeader 
 }  // namespace
 
 JsonArena::~JsonArena() {
-    for (const Chunk& chunk : chunks_) ASAN_UNPOISON_MEMORY_REGION(chunk.bytes.get(), chunk.size);
+    for (const Chunk& chunk : chunks_) {
+        // The next mapping at these addresses must not find them marked.
+        ASAN_UNPOISON_MEMORY_REGION(chunk.bytes, chunk.size);
+#if ARENA_ASAN
+        __lsan_unregister_root_region(chunk.bytes, chunk.size);
+#endif
+        munmap(chunk.bytes, chunk.size);
+    }
 }
 
 JsonArena::Scope::Scope(JsonArena& arena) : previous_(current) { current = &arena; }
@@ -33,10 +51,19 @@ JsonArena::Scope::Scope(std::nullptr_t) : previous_(current) { current = nullptr
 JsonArena::Scope::~Scope() { current = previous_; }
 
 std::byte* JsonArena::NewChunk(std::size_t bytes) {
-    chunks_.push_back({std::make_unique_for_overwrite<std::byte[]>(bytes), bytes});
-    reserved_ += bytes;
-    std::byte* chunk = chunks_.back().bytes.get();
-    ASAN_POISON_MEMORY_REGION(chunk, bytes);
+    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t size = (bytes + page - 1) / page * page;
+    chunks_.reserve(chunks_.size() + 1);  // so that a mapping is never lost to a failed push_back
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    std::byte* chunk = static_cast<std::byte*>(p);
+    chunks_.push_back({chunk, size});
+    reserved_ += size;
+#if ARENA_ASAN
+    // Blocks the heap gives the files (long strings) are reachable only from here.
+    __lsan_register_root_region(chunk, size);
+#endif
+    ASAN_POISON_MEMORY_REGION(chunk, size);
     return chunk;
 }
 

@@ -56,12 +56,13 @@ public:
 private:
     void* Take(std::size_t bytes);
 
-    // Larger than the sanitizer allocator's largest size class (128 KiB), so that each chunk
-    // is a mapping of its own and is unmapped when freed.
+    // Each chunk is a mapping of its own, unmapped with the arena: a dropped load's room goes
+    // back to the system at once, not into the heap (nor the sanitizer's quarantine) to be
+    // held there.
     static constexpr std::size_t kChunkBytes = 256 * 1024;
 
     struct Chunk {
-        std::unique_ptr<std::byte[]> bytes;
+        std::byte* bytes = nullptr;
         std::size_t size = 0;
     };
     std::byte* NewChunk(std::size_t bytes);

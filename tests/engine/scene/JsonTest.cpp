@@ -8,6 +8,14 @@
 #include <string>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARENA_ASAN 1
+#endif
+#endif
+
 namespace engine {
 namespace {
 
@@ -86,7 +94,7 @@ TEST(JsonArena, AParseOnAWorkerIsFreedOnAnotherThread) {
 
 // The arena hands out room the sanitizer does not watch block by block, so it marks it itself.
 TEST(JsonArena, UnderTheSanitizerRoomNotHandedOutAndBlocksGivenBackAreUnaddressable) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature) && __has_feature(address_sanitizer)
+#if ARENA_ASAN
     JsonArena arena;
     const JsonArena::Scope scope(arena);
     JsonAllocator<int> ints;
