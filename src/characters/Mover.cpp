@@ -105,7 +105,18 @@ void Mover::OnMoveContinues(float angle, float magnitude) {
     engine::Transform& model = _model->transform();
     // Euler (p, 0, r): about z, then about x.
     const float hx = 0.5f * p * _magnitude * core::kDegToRad, hz = 0.5f * r * _magnitude * core::kDegToRad;
-    const core::Quat character = model.parent() != nullptr ? model.parent()->rotation() : core::Quat::Identity();
+    // The character's turn: the turn above it (its group's, which stays put) is read again only
+    // when that changed, then the character's own turn on top, as rotation() does.
+    const engine::Transform* parent = model.parent();
+    const engine::Transform* above = parent != nullptr ? parent->parent() : nullptr;
+    if (above != _aboveRead || (above != nullptr && above->ChangedSince(_aboveReadAt))) {
+        _aboveRead = above;
+        _aboveReadAt = engine::Transform::Now();
+        _aboveRotation = above != nullptr ? above->rotation() : core::Quat::Identity();
+    }
+    const core::Quat character = parent == nullptr  ? core::Quat::Identity()
+                                 : above == nullptr ? parent->localRotation()
+                                                    : _aboveRotation * parent->localRotation();
     // The same tilt of the same turn, with nobody having set the model since: it stands as it is.
     const LeanInputs inputs{hx, hz, character};
     if (_leanStamp != 0 && model.OwnChangeStamp() == _leanStamp && SameBits(inputs, _leanInputs)) return;

@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 
 namespace engine {
+class Transform;
 class Rigidbody;
 class Collider;
 enum class ForceMode;
@@ -67,6 +68,9 @@ private:
     bool _directionKnown = false;
     LeanInputs _leanInputs;
     std::uint64_t _leanStamp = 0;  // the model's own stamp when the lean was set, 0 for none
+    const engine::Transform* _aboveRead = nullptr;  // the character's parent, turned by _aboveRotation
+    std::uint64_t _aboveReadAt = 0;                 // as of this stamp
+    core::Quat _aboveRotation;
     engine::Rigidbody* _rigidbody = nullptr;
     engine::Collider* _ownCollider = nullptr;
     engine::GameObject* _model = nullptr;

@@ -41,6 +41,10 @@ private:
         float distance = 0.0f;
     };
     PlacedFrom placedFrom_;
+    const engine::Transform* aboveRead_ = nullptr;  // the parent's parent, turned and scaled as below
+    std::uint64_t aboveReadAt_ = 0;                 // as of this stamp
+    core::Quat aboveRotation_;
+    core::Vec3 aboveScale_{1.0f, 1.0f, 1.0f};
     std::uint64_t placedStamp_ = 0;  // the badge's own stamp when placed, 0 for never
 };
 

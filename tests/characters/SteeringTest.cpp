@@ -83,8 +83,10 @@ TEST_F(HeldLean, LeansAgainAfterAStopAndFollowsTheCharactersTurn) {
     engine::Transform* model = nullptr;
     engine::Transform* character = nullptr;
     arena::Mover* mover = nullptr;
+    engine::GameObject* map = nullptr;
     Load([&](engine::Scene& s) {
-        auto& bot = testing_support::MakeCharacter(s, "Bot", false);
+        map = &s.CreateObject("Environment");
+        auto& bot = testing_support::MakeCharacter(s, "Bot", false, map);
         mover = bot.gameObject().GetComponent<arena::Mover>();
         character = &bot.transform();
         model = &bot.transform().GetChild(1);
@@ -100,6 +102,9 @@ TEST_F(HeldLean, LeansAgainAfterAStopAndFollowsTheCharactersTurn) {
     character->SetRotation(core::Quat::Euler(0, 30, 0));
     mover->OnMoveContinues(45.0f, 1.0f);
     EXPECT_NEAR(core::Vec3::Distance(model->up(), up), 0.0f, 1e-5f);  // the same tilt in the world
+    map->transform().SetRotation(core::Quat::Euler(0, 90, 0));
+    mover->OnMoveContinues(45.0f, 1.0f);
+    EXPECT_NEAR(core::Vec3::Distance(model->up(), up), 0.0f, 1e-5f);  // and under a turned map
 }
 
 struct DragCase {
