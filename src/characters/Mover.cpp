@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/Angles.h"
 #include "engine/Time.h"
@@ -77,7 +78,12 @@ void Mover::LeanFor(float a, float o, float& p, float& r) {
 void Mover::OnMoveContinues(float angle, float magnitude) {
     _anlge = angle;
     _magnitude = magnitude;
-    _direction = core::Quat::AngleAxis((180.0f - angle) - 180.0f, core::Vec3::Up()) * core::Vec3::Right();
+    // A bot keeps its heading for seconds at a time: the turn is made again only when it changes.
+    if (!_directionKnown || angle != _directionAngle) {
+        _direction = core::Quat::AngleAxis((180.0f - angle) - 180.0f, core::Vec3::Up()) * core::Vec3::Right();
+        _directionAngle = angle;
+        _directionKnown = true;
+    }
     // The lean only tilts the picture (nothing of the game reads the model's turn): none while
     // nothing draws the screen, and single precision when something does.
     if (_model == nullptr || !engine::Screen::drawn()) return;
@@ -99,11 +105,27 @@ void Mover::OnMoveContinues(float angle, float magnitude) {
     engine::Transform& model = _model->transform();
     // Euler (p, 0, r): about z, then about x.
     const float hx = 0.5f * p * _magnitude * core::kDegToRad, hz = 0.5f * r * _magnitude * core::kDegToRad;
+    // The character's turn: the turn above it (its group's, which stays put) is read again only
+    // when that changed, then the character's own turn on top, as rotation() does.
+    const engine::Transform* parent = model.parent();
+    const engine::Transform* above = parent != nullptr ? parent->parent() : nullptr;
+    if (above != _aboveRead || (above != nullptr && above->ChangedSince(_aboveReadAt))) {
+        _aboveRead = above;
+        _aboveReadAt = engine::Transform::Now();
+        _aboveRotation = above != nullptr ? above->rotation() : core::Quat::Identity();
+    }
+    const core::Quat character = parent == nullptr  ? core::Quat::Identity()
+                                 : above == nullptr ? parent->localRotation()
+                                                    : _aboveRotation * parent->localRotation();
+    // The same tilt of the same turn, with nobody having set the model since: it stands as it is.
+    const LeanInputs inputs{hx, hz, character};
+    if (_leanStamp != 0 && model.OwnChangeStamp() == _leanStamp && SameBits(inputs, _leanInputs)) return;
     const float sx = std::sin(hx), cx = std::cos(hx), sz = std::sin(hz), cz = std::cos(hz);
     const core::Quat tilt{sx * cz, -sx * sz, cx * sz, cx * cz};
-    const core::Quat character = model.parent() != nullptr ? model.parent()->rotation() : core::Quat::Identity();
     // In the parent's frame straight away (the parent's turn is at hand).
     model.SetLocalRotation(character.Inverse() * (tilt * character * initRotation));
+    _leanInputs = inputs;
+    _leanStamp = model.OwnChangeStamp();
 }
 
 void Mover::OnMoveCompleted() {

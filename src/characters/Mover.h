@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "core/Quat.h"
 #include "core/Vec3.h"
 #include "engine/Component.h"
 
 namespace engine {
+class Transform;
 class Rigidbody;
 class Collider;
 enum class ForceMode;
@@ -50,7 +54,23 @@ private:
         return t0 + (value - s0) / (s1 - s0) * (t1 - t0);
     }
 
+    /// What the model's lean was last made from (bit for bit).
+    struct LeanInputs {
+        float hx = 0.0f, hz = 0.0f;
+        core::Quat character;
+    };
+    static bool SameBits(const LeanInputs& a, const LeanInputs& b) {
+        return std::memcmp(&a, &b, sizeof(LeanInputs)) == 0;
+    }
+
     core::Vec3 _direction{};
+    float _directionAngle = 0.0f;  // the heading _direction was made for
+    bool _directionKnown = false;
+    LeanInputs _leanInputs;
+    std::uint64_t _leanStamp = 0;  // the model's own stamp when the lean was set, 0 for none
+    const engine::Transform* _aboveRead = nullptr;  // the character's parent, turned by _aboveRotation
+    std::uint64_t _aboveReadAt = 0;                 // as of this stamp
+    core::Quat _aboveRotation;
     engine::Rigidbody* _rigidbody = nullptr;
     engine::Collider* _ownCollider = nullptr;
     engine::GameObject* _model = nullptr;

@@ -1,6 +1,7 @@
 #include "world/RotateToCamera.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/ConfigError.h"
 #include "engine/GameObject.h"
@@ -48,21 +49,40 @@ void RotateToCamera::LateUpdate() {
         turn.rotation = cameraTransform_->rotation();
     }
     const core::Quat q = turn.rotation;
-    const core::Vec3 offset = q * core::Vec3{0.0f, 0.0f, -m_anchorDist};
     engine::Transform* parent = transform_->parent();
     if (parent != nullptr && parent == m_anchorTransform) {
         // Anchored on the parent (every badge): the offset taken into the parent's frame, with
-        // the parents' turn worked out once and no world position read or inverted.
-        const core::Quat parentRotation = parent->rotation();
+        // the parents' turn worked out once and no world position read or inverted. The turn and
+        // scale above the parent (a character's group, which stays put) are read again only when
+        // that changed, then the parent's own on top, as rotation() and lossyScale() do.
+        const engine::Transform* above = parent->parent();
+        if (above != aboveRead_ || (above != nullptr && above->ChangedSince(aboveReadAt_))) {
+            aboveRead_ = above;
+            aboveReadAt_ = engine::Transform::Now();
+            aboveRotation_ = above != nullptr ? above->rotation() : core::Quat::Identity();
+            aboveScale_ = above != nullptr ? above->lossyScale() : core::Vec3::One();
+        }
+        const core::Quat parentRotation =
+            above != nullptr ? aboveRotation_ * parent->localRotation() : parent->localRotation();
+        const core::Vec3 scale =
+            above != nullptr ? core::Vec3::Scale(aboveScale_, parent->localScale()) : parent->localScale();
+        // The same camera turn over the same parent's turn and scale, with nobody having set the
+        // badge since: it stands where it was put.
+        const PlacedFrom inputs{q, parentRotation, scale, m_anchorDist};
+        if (placedStamp_ != 0 && transform_->OwnChangeStamp() == placedStamp_ &&
+            std::memcmp(&inputs, &placedFrom_, sizeof inputs) == 0) {
+            return;
+        }
         const core::Quat back = parentRotation.Inverse();
-        const core::Vec3 scale = parent->lossyScale();
-        const core::Vec3 local = back * offset;
+        const core::Vec3 local = back * (q * core::Vec3{0.0f, 0.0f, -m_anchorDist});
         auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
         transform_->SetLocalPosition({safeDiv(local.x, scale.x), safeDiv(local.y, scale.y), safeDiv(local.z, scale.z)});
         transform_->SetLocalRotation(back * q);
+        placedFrom_ = inputs;
+        placedStamp_ = transform_->OwnChangeStamp();
         return;
     }
-    transform_->SetPositionAndRotation(m_anchorTransform->position() + offset, q);
+    transform_->SetPositionAndRotation(m_anchorTransform->position() + q * core::Vec3{0.0f, 0.0f, -m_anchorDist}, q);
 }
 
 void RotateToCamera::Validate(engine::ValidationContext& check) const {

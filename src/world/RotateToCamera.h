@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+#include "core/Quat.h"
+#include "core/Vec3.h"
 #include "engine/Component.h"
 #include "engine/scene/ValidationContext.h"
 
@@ -30,6 +34,18 @@ private:
     engine::Transform* transform_ = nullptr;
     engine::Camera* camera_ = nullptr;
     engine::Transform* cameraTransform_ = nullptr;
+    /// What the anchored pose was last made from (compared bit for bit).
+    struct PlacedFrom {
+        core::Quat camera, parent;
+        core::Vec3 parentScale;
+        float distance = 0.0f;
+    };
+    PlacedFrom placedFrom_;
+    const engine::Transform* aboveRead_ = nullptr;  // the parent's parent, turned and scaled as below
+    std::uint64_t aboveReadAt_ = 0;                 // as of this stamp
+    core::Quat aboveRotation_;
+    core::Vec3 aboveScale_{1.0f, 1.0f, 1.0f};
+    std::uint64_t placedStamp_ = 0;  // the badge's own stamp when placed, 0 for never
 };
 
 }  // namespace arena

@@ -75,6 +75,38 @@ TEST_P(LeanUnderHeading, TipsTowardTravelAndKeepsTheHeadingOnAStop) {
 
 INSTANTIATE_TEST_SUITE_P(Headings, LeanUnderHeading, ::testing::Values(0.0f, 90.0f, 180.0f, 270.0f));
 
+// A held command leans the model once and leaves it standing; it leans again after a stop set
+// the model upright, and follows when the character itself turns.
+class HeldLean : public testing_support::GameFixture {};
+
+TEST_F(HeldLean, LeansAgainAfterAStopAndFollowsTheCharactersTurn) {
+    engine::Transform* model = nullptr;
+    engine::Transform* character = nullptr;
+    arena::Mover* mover = nullptr;
+    engine::GameObject* map = nullptr;
+    Load([&](engine::Scene& s) {
+        map = &s.CreateObject("Environment");
+        auto& bot = testing_support::MakeCharacter(s, "Bot", false, map);
+        mover = bot.gameObject().GetComponent<arena::Mover>();
+        character = &bot.transform();
+        model = &bot.transform().GetChild(1);
+    });
+    mover->OnMoveContinues(45.0f, 1.0f);
+    const core::Quat leaned = model->localRotation();
+    const core::Vec3 up = model->up();
+    mover->OnMoveContinues(45.0f, 1.0f);
+    EXPECT_EQ(model->localRotation(), leaned);
+    mover->OnMoveCompleted();
+    mover->OnMoveContinues(45.0f, 1.0f);
+    EXPECT_EQ(model->localRotation(), leaned);
+    character->SetRotation(core::Quat::Euler(0, 30, 0));
+    mover->OnMoveContinues(45.0f, 1.0f);
+    EXPECT_NEAR(core::Vec3::Distance(model->up(), up), 0.0f, 1e-5f);  // the same tilt in the world
+    map->transform().SetRotation(core::Quat::Euler(0, 90, 0));
+    mover->OnMoveContinues(45.0f, 1.0f);
+    EXPECT_NEAR(core::Vec3::Distance(model->up(), up), 0.0f, 1e-5f);  // and under a turned map
+}
+
 struct DragCase {
     const char* name;
     core::Vec2 drag;

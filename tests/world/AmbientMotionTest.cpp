@@ -77,7 +77,8 @@ TEST_F(AmbientMotion, ASignFacesLikeTheCameraInFrontOfItsAnchor) {
     Load([&](engine::Scene& s) {
         cam = &MainCamera(s);
         cam->transform().SetEulerAngles({30, 45, 0});
-        engine::GameObject& post = s.CreateObject("Post");
+        engine::GameObject& map = s.CreateObject("Map");
+        engine::GameObject& post = s.CreateObject("Post", &map);
         post.transform().SetPosition({1, 2, 3});
         engine::GameObject& o = s.CreateObject("Sign", &post);
         o.AddComponent<arena::RotateToCamera>().m_anchorDist = 0.0f;
@@ -94,6 +95,27 @@ TEST_F(AmbientMotion, ASignFacesLikeTheCameraInFrontOfItsAnchor) {
     const Vec3 back = -cam->transform().forward();
     EXPECT_NEAR(Vec3::Distance(toward, back), 0.0f, 1e-4f);
     EXPECT_NEAR(core::Quat::Angle(sign->rotation(), cam->transform().rotation()), 0.0f, 0.05f);
+    // Held in place while nothing moves; put back after somebody else moved it; turned with the
+    // camera and with its anchor.
+    const Vec3 placed = sign->localPosition();
+    driver.Frame();
+    EXPECT_EQ(sign->localPosition(), placed);
+    sign->SetLocalPosition({5, 5, 5});
+    driver.Frame();
+    EXPECT_EQ(sign->localPosition(), placed);
+    cam->transform().SetEulerAngles({10, 80, 0});
+    sign->parent()->SetRotation(core::Quat::Euler(0, 30, 0));
+    driver.Frame();
+    EXPECT_NEAR(core::Quat::Angle(sign->rotation(), cam->transform().rotation()), 0.0f, 0.05f);
+    EXPECT_NEAR(Vec3::Distance((sign->position() - Vec3{1, 2, 3}) * 0.5f, -cam->transform().forward()), 0.0f, 1e-4f);
+    // The map above the anchor turned and scaled about the anchor's place.
+    engine::Transform& map = *sign->parent()->parent();
+    map.SetPositionAndRotation({1, 2, 3}, core::Quat::Euler(0, -50, 0));
+    map.SetLocalScale({2, 2, 2});
+    sign->parent()->SetLocalPosition({0, 0, 0});
+    driver.Frame();
+    EXPECT_NEAR(core::Quat::Angle(sign->rotation(), cam->transform().rotation()), 0.0f, 0.05f);
+    EXPECT_NEAR(Vec3::Distance((sign->position() - Vec3{1, 2, 3}) * 0.5f, -cam->transform().forward()), 0.0f, 1e-4f);
 }
 
 TEST_F(AmbientMotion, ASignWithoutAnyAnchorIsAConfigurationError) {

@@ -1,6 +1,8 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "core/Angles.h"
@@ -57,11 +59,25 @@ void Camera::GetAllCameras(std::vector<Camera*>& out) {
 int Camera::pixelWidth() const { return Screen::width(); }
 int Camera::pixelHeight() const { return Screen::height(); }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
-float Camera::TanHalfFov() const { return std::tan(fieldOfView * 0.5f * core::kDegToRad); }
+float Camera::TanHalfFov() const {
+    const auto bits = std::bit_cast<std::uint32_t>(fieldOfView);
+    if (!view_.tanValid || bits != view_.fovBits) {
+        view_.tanHalfFov = std::tan(fieldOfView * 0.5f * core::kDegToRad);
+        view_.fovBits = bits;
+        view_.tanValid = true;
+    }
+    return view_.tanHalfFov;
+}
 
 core::Vec3 Camera::WorldToViewportPoint(core::Vec3 world) const {
     const Transform& t = transform();
-    const core::Vec3 local = t.rotation().Inverse() * (world - t.position());
+    if (!view_.valid || t.ChangedSince(view_.readAt)) {
+        view_.readAt = Transform::Now();
+        view_.back = t.rotation().Inverse();
+        view_.position = t.position();
+        view_.valid = true;
+    }
+    const core::Vec3 local = view_.back * (world - view_.position);
     // A point exactly on the camera plane has no projection; nudge it so the result stays finite.
     const float z = local.z != 0.0f ? local.z : 1e-7f;
     const float th = TanHalfFov();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Quat.h"
 #include "core/Rgba.h"
 #include "core/Vec2.h"
 #include "core/Vec3.h"
@@ -88,6 +89,19 @@ private:
 
     std::uint64_t serial_ = 0;
     int enabledSlot_ = -1;
+    /// The camera's turn back and place for projecting points, kept while its transform and
+    /// parents stay put (a frame projects every arrow's target), and tan(fov / 2) for the fov
+    /// it was taken at (the same bits).
+    struct View {
+        std::uint64_t readAt = 0;
+        bool valid = false;
+        core::Quat back;
+        core::Vec3 position;
+        std::uint32_t fovBits = 0;
+        bool tanValid = false;
+        float tanHalfFov = 0.0f;
+    };
+    mutable View view_;
 };
 
 }  // namespace engine

@@ -42,6 +42,36 @@ TEST_F(CameraTest, ProjectsWithAVerticalFieldOfView) {
     ExpectNear(camera->WorldToViewportPoint({0, 0, 5}), {0.5f, 0.5f, 5.0f}, 1e-5f);
 }
 
+// A projection made once is not kept past a move of the camera, of a parent, or of the fov:
+// each time it matches the projection worked out from the camera's world pose.
+TEST_F(CameraTest, ProjectionsFollowTheCameraItsParentsAndItsFov) {
+    engine::GameObject* rig = nullptr;
+    driver.runtime.LoadScene("cams", [&](engine::Scene& s) {
+        rig = &s.CreateObject("Rig");
+        cameraObject = &s.CreateObject("Main Camera", rig);
+        camera = &cameraObject->AddComponent<engine::Camera>();
+    });
+    const Vec3 point{1, 2, 10};
+    auto expectFromPose = [&](const char* step) {
+        const engine::Transform& t = camera->transform();
+        const Vec3 local = t.rotation().Inverse() * (point - t.position());
+        const float th = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+        const Vec3 a = camera->WorldToViewportPoint(point);
+        EXPECT_NEAR(a.x, (local.x / (local.z * th * camera->aspect()) + 1.0f) * 0.5f, 1e-4f) << step;
+        EXPECT_NEAR(a.y, (local.y / (local.z * th) + 1.0f) * 0.5f, 1e-4f) << step;
+        EXPECT_NEAR(a.z, local.z, 1e-4f) << step;
+    };
+    expectFromPose("at rest");
+    cameraObject->transform().SetLocalPosition({0, 1, -2});
+    expectFromPose("camera moved");
+    rig->transform().SetRotation(core::Quat::Euler(0, 20, 0));
+    expectFromPose("parent turned");
+    rig->transform().SetLocalScale({2, 2, 2});
+    expectFromPose("parent scaled");
+    camera->fieldOfView = 40.0f;
+    expectFromPose("fov narrowed");
+}
+
 struct RoundTripCase {
     const char* name;
     int width;
