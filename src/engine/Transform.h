@@ -65,7 +65,7 @@ public:
     /// parents' rotation worked out once (the physics write-back does this for every awake body).
     void SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Vec3& readPosition, core::Quat& readRotation);
     /// The same with the parents' rotation given: `parentRotation` must be parent()->rotation()
-    /// (for siblings written one after another).
+    /// (for siblings written one after another); without a parent it is not read.
     void SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Quat parentRotation, core::Vec3& readPosition,
                                 core::Quat& readRotation);
 

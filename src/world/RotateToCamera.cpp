@@ -1,35 +1,17 @@
 #include "world/RotateToCamera.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "core/ConfigError.h"
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
-#include "engine/Time.h"
 #include "engine/render/Screen.h"
 
 namespace arena {
-namespace {
-
-// The camera's turn, shared by the frame's badges while the camera and its parents stay put.
-struct CameraTurn {
-    int frame = -1;
-    const engine::Transform* camera = nullptr;
-    std::uint64_t readAt = 0;
-    core::Quat rotation;
-};
-CameraTurn& SharedTurn() {
-    static CameraTurn turn;
-    return turn;
-}
-
-}  // namespace
 
 void RotateToCamera::Start() {
     transform_ = &transform();
     camera_ = engine::Camera::main();
-    cameraTransform_ = camera_ != nullptr ? &camera_->transform() : nullptr;
     if (m_anchorTransform == nullptr) m_anchorTransform = transform_->parent();
     if (m_anchorTransform == nullptr)
         throw core::ConfigError("needs an anchor: set m_anchorTransform or give it a parent");
@@ -40,15 +22,7 @@ void RotateToCamera::LateUpdate() {
     // What turns toward the camera is a badge to look at; nothing of the game reads its pose.
     if (!engine::Screen::drawn()) return;
     // Facing the camera square on is taking the camera's own turn (no look-at to work out).
-    CameraTurn& turn = SharedTurn();
-    if (turn.frame != engine::Time::frameCount() || turn.camera != cameraTransform_ ||
-        cameraTransform_->ChangedSince(turn.readAt)) {
-        turn.frame = engine::Time::frameCount();
-        turn.camera = cameraTransform_;
-        turn.readAt = engine::Transform::Now();
-        turn.rotation = cameraTransform_->rotation();
-    }
-    const core::Quat q = turn.rotation;
+    const core::Quat q = camera_->ViewRotation();
     engine::Transform* parent = transform_->parent();
     if (parent != nullptr && parent == m_anchorTransform) {
         // Anchored on the parent (every badge): the offset taken into the parent's frame, with

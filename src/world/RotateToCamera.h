@@ -33,7 +33,6 @@ public:
 private:
     engine::Transform* transform_ = nullptr;
     engine::Camera* camera_ = nullptr;
-    engine::Transform* cameraTransform_ = nullptr;
     /// What the anchored pose was last made from (compared bit for bit).
     struct PlacedFrom {
         core::Quat camera, parent;

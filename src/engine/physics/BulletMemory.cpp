@@ -7,7 +7,9 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "core/Sanitizer.h"
+
+#if ARENA_ASAN
 #include <sanitizer/asan_interface.h>
 #define ARENA_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define ARENA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))

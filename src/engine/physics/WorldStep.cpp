@@ -237,12 +237,8 @@ void WorldImpl::WriteBack() {
             parentRotation = p->rotation();
         }
         // Keep what the transform reads back, so an untouched transform compares equal next step.
-        if (p != nullptr) {
-            t.SetPositionAndRotation(ToVec(bt.getOrigin()), ToQuat(bt.getRotation()), parentRotation, b.pose.position,
-                                     b.pose.rotation);
-        } else {
-            t.SetPositionAndRotation(ToVec(bt.getOrigin()), ToQuat(bt.getRotation()), b.pose.position, b.pose.rotation);
-        }
+        t.SetPositionAndRotation(ToVec(bt.getOrigin()), ToQuat(bt.getRotation()), parentRotation, b.pose.position,
+                                 b.pose.rotation);
         // The pose matches the transforms again (the scale is untouched by the step).
         if (b.syncedAt != kUnsynced) b.syncedAt = Transform::Now();
     }

@@ -69,15 +69,21 @@ float Camera::TanHalfFov() const {
     return view_.tanHalfFov;
 }
 
-core::Vec3 Camera::WorldToViewportPoint(core::Vec3 world) const {
+const Camera::View& Camera::KeptView() const {
     const Transform& t = transform();
     if (!view_.valid || t.ChangedSince(view_.readAt)) {
         view_.readAt = Transform::Now();
-        view_.back = t.rotation().Inverse();
+        view_.turn = t.rotation();
+        view_.back = view_.turn.Inverse();
         view_.position = t.position();
         view_.valid = true;
     }
-    const core::Vec3 local = view_.back * (world - view_.position);
+    return view_;
+}
+
+core::Vec3 Camera::WorldToViewportPoint(core::Vec3 world) const {
+    const View& view = KeptView();
+    const core::Vec3 local = view.back * (world - view.position);
     // A point exactly on the camera plane has no projection; nudge it so the result stays finite.
     const float z = local.z != 0.0f ? local.z : 1e-7f;
     const float th = TanHalfFov();

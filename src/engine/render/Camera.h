@@ -65,6 +65,9 @@ public:
     /// out mirrored (negative z), as the projection has no clipping.
     core::Vec3 WorldToScreenPoint(core::Vec3 world) const;
     core::Vec3 WorldToViewportPoint(core::Vec3 world) const;
+    /// transform().rotation(), kept while the transform and its parents stay put (every badge
+    /// of a frame faces the camera with it).
+    core::Quat ViewRotation() const { return KeptView().turn; }
     /// The world point at pixel (x, y) and depth z along the view.
     core::Vec3 ScreenToWorldPoint(core::Vec3 screen) const;
     core::Vec3 ViewportToWorldPoint(core::Vec3 viewport) const;
@@ -95,6 +98,7 @@ private:
     struct View {
         std::uint64_t readAt = 0;
         bool valid = false;
+        core::Quat turn;
         core::Quat back;
         core::Vec3 position;
         std::uint32_t fovBits = 0;
@@ -102,6 +106,7 @@ private:
         float tanHalfFov = 0.0f;
     };
     mutable View view_;
+    const View& KeptView() const;
 };
 
 }  // namespace engine
