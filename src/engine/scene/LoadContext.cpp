@@ -1,11 +1,9 @@
 #include "engine/scene/LoadContext.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "core/FileText.h"
 #include "engine/scene/JsonValues.h"
 #include "engine/scene/TemplateLibrary.h"
 
@@ -67,23 +65,6 @@ std::string PlaceOfToken(std::string_view message, const std::string& text) {
         }
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-// The whole stream, in one block of its size (a file of a scene is read every time a scene
-// changes: grown as it is read, its text would take and free twice its size on the way).
-std::string ReadAll(std::ifstream& in) {
-    std::string text;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        in.read(text.data(), size);
-        text.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    // Whatever a file still holds past the size it had (it grew while read) comes too.
-    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return text;
 }
 
 }  // namespace
@@ -191,13 +172,14 @@ const SourceFile* LoadContext::Parse(const std::filesystem::path& path, std::str
         return nullptr;
     }
     Stamp(path);  // before reading: an edit while it is read shows as a change later
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Report(display, "/", "file cannot be read: " + std::error_code(errno, std::generic_category()).message());
+    std::error_code error;
+    const std::optional<std::string> read = core::ReadFileText(path, error);
+    if (!read) {
+        Report(display, "/", "file cannot be read: " + error.message());
         files_[display] = nullptr;
         return nullptr;
     }
-    const std::string text = ReadAll(in);
+    const std::string& text = *read;
     auto file = std::make_unique<SourceFile>();
     file->display = display;
     file->path = path;
