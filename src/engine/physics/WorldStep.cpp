@@ -82,7 +82,7 @@ void WorldImpl::SyncTransforms() {
         BodyRecord& b = *bp;
         if (!b.inWorld) continue;
         const Rigidbody& rb = *b.rigidbody;
-        const Transform& t = rb.transform();
+        const Transform& t = *b.transform;
         // Transforms untouched since the last look give the same pose to the bit: skip them.
         const bool moved = b.syncedAt == kUnsynced || t.ChangedSince(b.syncedAt);
         if (moved) b.syncedAt = Transform::Now();
@@ -105,7 +105,7 @@ void WorldImpl::SyncTransforms() {
         }
         for (ColliderRecord* c : b.children) {
             // The pose in the body reads the transforms below the body and the body's scale.
-            if (c->syncedAt != kUnsynced && !c->collider->transform().ChangedSince(c->syncedAt, &t) &&
+            if (c->syncedAt != kUnsynced && !c->transform->ChangedSince(c->syncedAt, &t) &&
                 !t.ScaleChangedSince(c->syncedAt)) {
                 continue;
             }
@@ -135,7 +135,7 @@ void WorldImpl::SyncTransforms() {
     const Transform* parent = nullptr;
     std::uint64_t parentChanged = 0;
     for (ColliderRecord* c : ownObjects_) {
-        const Transform& t = c->collider->transform();
+        const Transform& t = *c->transform;
         if (t.parent() != parent) {
             parent = t.parent();
             parentChanged = parent != nullptr ? parent->ChangeStamp() : 0;
@@ -229,7 +229,7 @@ void WorldImpl::WriteBack() {
         // Bodies an island woke during the step moved too.
         if (!b.awakeForStep && !b.body->isActive()) continue;
         const btTransform bt = b.ObjectTransform();
-        Transform& t = b.rigidbody->transform();
+        Transform& t = *b.transform;
         const Transform* p = t.parent();
         if (p != nullptr && (p != parent || p->ChangedSince(parentRead))) {
             parent = p;
