@@ -54,10 +54,17 @@ void PreparedScene::ThrowIfFailed() const {
     if (!ok()) throw SceneLoadError(context_->problems());
 }
 
-bool PreparedScene::Check(Runtime& runtime, bool validate) {
+bool PreparedScene::Check(Runtime& runtime, bool validate, const PreparedScene* previous) {
     // Built even after parse problems, so that one run reports everything that is wrong.
     if (!tree_) return false;
     {
+        // Every asset is loaded by the check (the build finds them all cached), so the
+        // previous load's are on offer for its length only.
+        context_->TakeAssetsFrom(previous != nullptr ? previous->context_.get() : nullptr);
+        struct Withdraw {
+            detail::LoadContext& context;
+            ~Withdraw() { context.TakeAssetsFrom(nullptr); }
+        } withdraw{*context_};
         Scene scratch(runtime, name_ + " (check)");
         // The batch is never closed: nothing built here wakes, and the scene is dropped whole.
         scratch.BeginBuild();

@@ -54,8 +54,10 @@ public:
     bool FilesUnchanged() const;
 
     /// Step 2 (also after parse problems, to find the rest); with `validate`, also runs the
-    /// components' own layout checks (arena check). Returns ok().
-    bool Check(Runtime& runtime, bool validate = false);
+    /// components' own layout checks (arena check). Returns ok(). With `previous`, the load of
+    /// the scene still playing, every asset that load made from the same value in the same
+    /// unchanged files is taken from it instead of being loaded again.
+    bool Check(Runtime& runtime, bool validate = false, const PreparedScene* previous = nullptr);
     /// Step 3 into `scene`, which must be in a build batch. A problem found only now (none is
     /// after a passing Check) is logged as an error line and the build goes on without it.
     void Build(Scene& scene);

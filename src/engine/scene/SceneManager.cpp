@@ -56,7 +56,7 @@ Scene& SceneManager::LoadScene(int buildIndex) { return LoadSceneFile(ScenePath(
 Scene& SceneManager::LoadSceneFile(const std::filesystem::path& file, int buildIndex) {
     if (runtime_.inFrame()) throw std::logic_error("SceneManager::LoadScene inside a frame: use LoadSceneAsync");
     auto prepared = PreparedScene::Parse(file, assetsRoot_);
-    prepared->Check(runtime_);
+    prepared->Check(runtime_, false, current_.get());
     prepared->ThrowIfFailed();
     return Apply(std::move(prepared), buildIndex);
 }
@@ -119,7 +119,7 @@ void SceneManager::OnFrameEnd() {
             checked = true;
         } else {
             prepared = done->parsing.valid() ? done->parsing.get() : PreparedScene::Parse(done->file, assetsRoot_);
-            checked = prepared->Check(runtime_);
+            checked = prepared->Check(runtime_, false, current_.get());
         }
     } catch (const std::exception& e) {
         // Whatever a file does to the loader, the load fails and the current scene goes on.

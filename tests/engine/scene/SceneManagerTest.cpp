@@ -190,4 +190,60 @@ TEST_F(Loading, ASceneLoadedAgainIsBuiltFromItsLastLoadUntilOneOfItsFilesChanges
     }
 }
 
+// A scene change takes the assets the two scenes share from the load of the scene before (the
+// same objects, not copies) as long as every file they were made from is unchanged; what only
+// the new scene names, and what was made from a file that changed since, is loaded anew.
+TEST_F(Loading, ASceneChangeTakesTheAssetsBothScenesShareFromTheLoadBefore) {
+    namespace fs = std::filesystem;
+    using scene_test::Everything;
+    assets.Write("templates/Prop.json", R"({"name": "Prop", "components": [{"type": "Everything",
+        "_Material": {"color": [1, 0, 0], "mainTexture": "flags/testland"}, "_Texture": "flags/testland",
+        "_Mesh": "meshes/Tri"}]})");
+    auto writeScene = [&](const char* file, const char* name, const char* color) {
+        assets.Write(file, std::string(R"({"name": ")") + name + R"(", "objects": [{"template": "templates/Prop.json"},
+            {"name": "Own", "components": [{"type": "Everything", "_Material": {"color": )" + color + "}}]}]}");
+    };
+    writeScene("scenes/A.json", "A", "[0, 1, 0]");
+    writeScene("scenes/B.json", "B", "[0, 0, 1]");
+    struct Seen {
+        std::shared_ptr<engine::Material> material, own;
+        std::shared_ptr<engine::Texture> texture;
+        std::shared_ptr<engine::Mesh> mesh;
+    };
+    auto seen = [&] {
+        const engine::Scene& scene = driver.runtime.scene();
+        const Everything& prop = *scene.Find("Prop")->GetComponent<Everything>();
+        EXPECT_EQ(prop._Material->mainTexture, prop._Texture) << "one file is one texture in a load";
+        return Seen{prop._Material, scene.Find("Own")->GetComponent<Everything>()->_Material, prop._Texture, prop._Mesh};
+    };
+    auto change = [&](int buildIndex) {
+        auto op = engine::SceneManager::Current().LoadSceneAsync(buildIndex);
+        driver.Frames(2);
+        EXPECT_TRUE(op->isDone()) << op->error();
+        return seen();
+    };
+    for (const bool worker : {false, true}) {
+        SCOPED_TRACE(worker);
+        engine::SceneManager scenes(driver.runtime, assets.root(), {.loadFrames = 1, .parseOnWorkerThread = worker});
+        scenes.LoadScene(0);
+        const Seen a = seen();
+        const Seen b = change(2);
+        EXPECT_EQ(b.material, a.material);
+        EXPECT_EQ(b.texture, a.texture);
+        EXPECT_EQ(b.mesh, a.mesh);
+        EXPECT_NE(b.own, a.own);
+        EXPECT_EQ(b.own->color, core::Rgba(0, 0, 1, 1));
+
+        // The image changed on disk: it and the material showing it are made again.
+        const fs::path image = assets.root() / "flags/testland.png";
+        fs::last_write_time(image, fs::last_write_time(image) + std::chrono::seconds(2));
+        const Seen again = change(0);
+        EXPECT_NE(again.texture, b.texture);
+        EXPECT_NE(again.material, b.material);
+        EXPECT_EQ(again.material->color, core::Rgba(1, 0, 0, 1));
+        EXPECT_EQ(again.mesh, b.mesh);
+        EXPECT_EQ(again.own->color, core::Rgba(0, 1, 0, 1));
+    }
+}
+
 }  // namespace
