@@ -267,6 +267,11 @@ private:
     void ApplyMaterial(btCollisionObject& object, const Collider& c) const;
     void ApplyLocks(BodyRecord& b) const;
     void RebuildBody(BodyRecord& b);
+    /// Its shape or mode changed: rebuilt at the next flush (or at once by the caller).
+    void MarkForRebuild(BodyRecord& b) {
+        b.compoundDirty = true;
+        rebuildsMayBeDue_ = true;
+    }
     void AddBodyToWorld(BodyRecord& b);
     void RemoveBodyFromWorld(BodyRecord& b);
     void RemoveObjectFromWorld(ColliderRecord& r);
@@ -317,6 +322,9 @@ private:
     std::vector<BodyRecord*> pendingBodies_;
     std::uint32_t nextSerial_ = 1;
     bool aabbsStale_ = false;
+    // Set whenever a body is marked for a rebuild or asks to join: until then no body has
+    // both compoundDirty and wantsWorld, and a flush need not look for one.
+    bool rebuildsMayBeDue_ = true;
     // The boxes of the last refresh that stayed inside their broadphase leaves, in the world's
     // order, not handed to Bullet yet (RefreshBoxes).
     struct LeftBox {

@@ -121,7 +121,7 @@ void WorldImpl::SyncTransforms() {
                 c->shapeDirty = true;  // rebuilt at its new size by the flush below
                 Queue(*c);
             } else if (b.direct) {
-                b.compoundDirty = true;  // the centre of mass moves with the collider
+                MarkForRebuild(b);  // the centre of mass moves with the collider
             } else {
                 b.compound->updateChildTransform(c->childIndex, ToTransform(r), true);
                 b.body->activate(true);
