@@ -120,17 +120,6 @@ std::optional<std::filesystem::path> LoadContext::Resolve(std::string_view relat
     return assetsRoot_ / p;
 }
 
-LoadContext::FileStamp LoadContext::StampOf(const std::filesystem::path& path) {
-    FileStamp stamp;
-    stamp.path = path;
-    std::error_code ec;
-    stamp.time = std::filesystem::last_write_time(path, ec);
-    if (ec) return stamp;
-    stamp.size = std::filesystem::file_size(path, ec);
-    stamp.exists = !ec;
-    return stamp;
-}
-
 void LoadContext::Stamp(const std::filesystem::path& path) {
     const FileStamp* stamp = nullptr;
     for (const FileStamp& s : stamps_) {
@@ -139,7 +128,7 @@ void LoadContext::Stamp(const std::filesystem::path& path) {
             break;
         }
     }
-    if (stamp == nullptr) stamp = &stamps_.emplace_back(StampOf(path));
+    if (stamp == nullptr) stamp = &stamps_.emplace_back(FileStamp::Of(path));
     // The asset being loaded is made from this file: another load may take it only while the
     // file is as it is now.
     if (!loading_.empty()) {
@@ -152,18 +141,13 @@ bool LoadContext::StillAsRead(const FileStamp& stamp) {
     for (const FileStamp& s : stamps_) {
         if (s.path == stamp.path) return s == stamp;
     }
-    FileStamp now = StampOf(stamp.path);
+    FileStamp now = FileStamp::Of(stamp.path);
     if (!(now == stamp)) return false;
     stamps_.push_back(std::move(now));
     return true;
 }
 
-bool LoadContext::FilesUnchanged() const {
-    for (const FileStamp& s : stamps_) {
-        if (!(StampOf(s.path) == s)) return false;
-    }
-    return true;
-}
+bool LoadContext::FilesUnchanged() const { return StillAsStamped(stamps_); }
 
 const SourceFile* LoadContext::Parse(const std::filesystem::path& path, std::string display) {
     if (cancelled()) {

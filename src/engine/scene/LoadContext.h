@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/scene/AssetTypes.h"
+#include "engine/scene/FileStamp.h"
 #include "engine/scene/LoadProblem.h"
 
 namespace engine {
@@ -85,6 +86,8 @@ public:
     /// Whether every file this load has read (JSON and asset files alike) still has the time
     /// and size it had when read, and none that was missing has appeared.
     bool FilesUnchanged() const;
+    /// Every file this load has read so far, as it was then.
+    const std::vector<FileStamp>& filesRead() const { return stamps_; }
 
     /// While set, an asset this load needs is taken from `previous` (the load of the scene
     /// still playing) when that load made it from the same value at the same place and every
@@ -110,14 +113,6 @@ protected:
 private:
     using AssetKey = std::pair<std::type_index, std::string>;
     struct CachedAsset;
-    struct FileStamp {
-        std::filesystem::path path;
-        bool exists = false;
-        std::filesystem::file_time_type time{};
-        std::uintmax_t size = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
-
     std::shared_ptr<void> LoadCached(std::type_index type, std::string_view typeName, const Json& value);
     const CachedAsset* Offered(std::type_index type, std::string_view lasting) const;
     std::shared_ptr<void> TakeOffered(const AssetKey& key, std::string_view lasting, const Json* value);
@@ -148,7 +143,6 @@ private:
     std::vector<Place> places_;  // where asset loaders currently are
     std::unique_ptr<TemplateLibrary> templates_;
     const std::atomic<bool>* cancel_ = nullptr;
-    static FileStamp StampOf(const std::filesystem::path& path);
     std::vector<FileStamp> stamps_;  // every file looked at, as it was then
 };
 

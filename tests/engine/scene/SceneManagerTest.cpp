@@ -190,6 +190,41 @@ TEST_F(Loading, ASceneLoadedAgainIsBuiltFromItsLastLoadUntilOneOfItsFilesChanges
     }
 }
 
+/// Counts the objects made of it, those of a check's throw-away copy included.
+class Counted : public engine::Component {
+public:
+    Counted() { ++made; }
+    static inline int made = 0;
+};
+
+// A scene file whose check passed is built without one the next time it loads (a scene change
+// back to it) while every file that check read is as it was; once one changed, it is checked
+// again before it replaces the scene playing.
+TEST_F(Loading, ASceneCheckedBeforeIsNotCheckedAgainUntilOneOfItsFilesChanges) {
+    namespace fs = std::filesystem;
+    engine::ComponentRegistry::Register<Counted>();
+    const fs::path a = assets.Write("scenes/A.json", R"({"name": "A", "objects": [
+        {"name": "Counted", "components": [{"type": "Counted"}]}]})");
+    engine::SceneManager scenes(driver.runtime, assets.root(), {.loadFrames = 1});
+    auto change = [&](int buildIndex) {
+        Counted::made = 0;
+        auto op = scenes.LoadSceneAsync(buildIndex);
+        driver.Frames(2);
+        EXPECT_TRUE(op->isDone()) << op->error();
+        return Counted::made;
+    };
+    Counted::made = 0;
+    scenes.LoadScene(0);
+    EXPECT_EQ(Counted::made, 2) << "checked, then built";
+    change(2);
+    EXPECT_EQ(change(0), 1) << "built only";
+    change(2);
+    fs::last_write_time(a, fs::last_write_time(a) + std::chrono::seconds(2));
+    EXPECT_EQ(change(0), 2) << "its file changed: checked again";
+    change(2);
+    EXPECT_EQ(change(0), 1);
+}
+
 // A scene change takes the assets the two scenes share from the load of the scene before (the
 // same objects, not copies) as long as every file they were made from is unchanged; what only
 // the new scene names, and what was made from a file that changed since, is loaded anew.
@@ -243,6 +278,14 @@ TEST_F(Loading, ASceneChangeTakesTheAssetsBothScenesShareFromTheLoadBefore) {
         EXPECT_EQ(again.material->color, core::Rgba(1, 0, 0, 1));
         EXPECT_EQ(again.mesh, b.mesh);
         EXPECT_EQ(again.own->color, core::Rgba(0, 1, 0, 1));
+
+        // A scene checked before as its files are is built without a check, and takes them all the same.
+        const Seen back = change(2);
+        const Seen built = change(0);
+        EXPECT_EQ(built.material, back.material);
+        EXPECT_EQ(built.texture, back.texture);
+        EXPECT_NE(built.own, again.own);
+        EXPECT_EQ(built.own->color, core::Rgba(0, 1, 0, 1));
     }
 }
 
