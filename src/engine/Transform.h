@@ -69,6 +69,10 @@ public:
     /// (for siblings written one after another); without a parent it is not read.
     void SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Quat parentRotation, core::Vec3& readPosition,
                                 core::Quat& readRotation);
+    /// The position set as those do, with the local turn given as it is (what one of them set
+    /// before from the same turn and parents' turn, which the caller kept), reading back the
+    /// position.
+    void SetPositionWithLocalRotation(core::Vec3 p, core::Quat localRotation, core::Vec3& readPosition);
 
     core::Vec3 forward() const { return rotation() * core::Vec3::Forward(); }
     core::Vec3 right() const { return rotation() * core::Vec3::Right(); }
