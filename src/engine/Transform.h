@@ -154,11 +154,11 @@ private:
         auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
         constexpr std::uint32_t kMagnitude = 0x7fffffffu;
         constexpr std::uint32_t kOne = 0x3f800000u;
-        return ((bits(localPosition_.x) | bits(localPosition_.y) | bits(localPosition_.z) | bits(localRotation_.x) |
-                 bits(localRotation_.y) | bits(localRotation_.z)) &
-                kMagnitude) == 0 &&
-               (bits(localRotation_.w) & kMagnitude) == kOne && bits(localScale_.x) == kOne &&
-               bits(localScale_.y) == kOne && bits(localScale_.z) == kOne;
+        // One test at a time: a moving object (most changes) fails the first.
+        return (bits(localPosition_.x) & kMagnitude) == 0 && (bits(localPosition_.z) & kMagnitude) == 0 &&
+               (bits(localPosition_.y) & kMagnitude) == 0 && (bits(localRotation_.w) & kMagnitude) == kOne &&
+               ((bits(localRotation_.x) | bits(localRotation_.y) | bits(localRotation_.z)) & kMagnitude) == 0 &&
+               bits(localScale_.x) == kOne && bits(localScale_.y) == kOne && bits(localScale_.z) == kOne;
     }
     static bool KeptByPlainLevels(core::Vec3 p) {
         constexpr std::uint32_t kNegativeZero = 0x80000000u;
