@@ -17,12 +17,6 @@ std::uint64_t KeyOf(const ColliderRecord* a, const ColliderRecord* b) {
 
 Rigidbody* BodyComponent(const ColliderRecord* r) { return r->body != nullptr ? r->body->rigidbody : nullptr; }
 
-std::array<GameObject*, 2> ReceiversOf(const ColliderRecord* r) {
-    GameObject* own = &r->transform->gameObject();
-    GameObject* body = r->body != nullptr ? &r->body->transform->gameObject() : nullptr;
-    return {own, body != own ? body : nullptr};
-}
-
 bool AwakeDynamic(const ColliderRecord* r) {
     return r->body != nullptr && !r->body->rigidbody->isKinematic() && r->body->body->isActive();
 }
@@ -187,8 +181,7 @@ void ContactTracker::AddPair(std::size_t first, std::size_t last, const Pair* pr
             VelocityOf(b),
             static_cast<int>(first),
             static_cast<int>(last - first),
-            -1,
-            {ReceiversOf(a), ReceiversOf(b)}};
+            -1};
     if (a->builtTrigger || b->builtTrigger) {
         if (previous == nullptr) triggerEvents_.push_back(e);
         return;
@@ -230,7 +223,9 @@ void ContactTracker::MakePoints(Event& e) {
 }
 
 void ContactTracker::Deliver(Event& e, bool sideA) {
+    Collider& self = sideA ? *e.a : *e.b;
     Collider& other = sideA ? *e.b : *e.a;
+    Rigidbody* selfBody = sideA ? e.bodyA : e.bodyB;
     Rigidbody* otherBody = sideA ? e.bodyB : e.bodyA;
     // Objects with no component taking this callback are passed over (the counts are exact).
     auto takers = [&e](const GameObject& o) {
@@ -243,7 +238,8 @@ void ContactTracker::Deliver(Event& e, bool sideA) {
         return 0;
     };
     auto takes = [&takers](const GameObject& o) { return takers(o) > 0; };
-    const std::array<GameObject*, 2>& receivers = e.receivers[sideA ? 0 : 1];
+    GameObject* receivers[2] = {&self.gameObject(), nullptr};
+    if (selfBody != nullptr && &selfBody->gameObject() != &self.gameObject()) receivers[1] = &selfBody->gameObject();
     // Nothing runs for an object that takes none, so none can be added to the second meanwhile.
     if (!takes(*receivers[0]) && (receivers[1] == nullptr || !takes(*receivers[1]))) return;
 
@@ -260,8 +256,7 @@ void ContactTracker::Deliver(Event& e, bool sideA) {
     Collision k;
     k.collider = &other;
     k.rigidbody = otherBody;
-    const std::array<GameObject*, 2>& others = e.receivers[sideA ? 1 : 0];
-    k.gameObject = others[1] != nullptr ? others[1] : others[0];  // the body's, else the collider's
+    k.gameObject = otherBody != nullptr ? &otherBody->gameObject() : &other.gameObject();
     k.transform = &k.gameObject->transform();
     k.relativeVelocity = sideA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
     k.contacts = std::span<const ContactPoint>(points_.data() + e.begin + (sideA ? 0 : e.count),

@@ -1,7 +1,6 @@
 #pragma once
 // Private to engine/physics: includes Bullet.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +12,6 @@
 
 namespace engine {
 class Collider;
-class GameObject;
 class Rigidbody;
 }  // namespace engine
 
@@ -70,9 +68,6 @@ private:
         int rawBegin;  // the pair's points in keys_
         int count;
         int begin;  // side A's points in points_, side B's right after; -1 until a receiver needs them
-        // Per side, the objects that hear it: the collider's, and its body's when that is
-        // another (else null). Taken from the transforms the step just wrote, not the components.
-        std::array<GameObject*, 2> receivers[2];
     };
 
     void AddPair(std::size_t first, std::size_t last, const Pair* previous);
