@@ -171,24 +171,18 @@ void ContactTracker::AddPair(std::size_t first, std::size_t last, const Pair* pr
     const std::uint32_t seq = previous != nullptr ? previous->seq : nextSeq_++;
     nextPairs_.push_back({keys_[first].key, seq, a, b});
 
-    Event e{seq,
-            EventKind::TriggerEnter,
-            a->collider,
-            b->collider,
-            BodyComponent(a),
-            BodyComponent(b),
-            VelocityOf(a),
-            VelocityOf(b),
-            static_cast<int>(first),
-            static_cast<int>(last - first),
-            -1};
+    // Made in place, in the list it goes to: a copy of one built on the stack stalls on
+    // reading back the fields it has just written.
+    auto add = [&](std::vector<Event>& events, EventKind kind) {
+        events.emplace_back(seq, kind, a->collider, b->collider, BodyComponent(a), BodyComponent(b), VelocityOf(a),
+                            VelocityOf(b), static_cast<int>(first), static_cast<int>(last - first), -1);
+    };
     if (a->builtTrigger || b->builtTrigger) {
-        if (previous == nullptr) triggerEvents_.push_back(e);
+        if (previous == nullptr) add(triggerEvents_, EventKind::TriggerEnter);
         return;
     }
     if (previous != nullptr && !AwakeDynamic(a) && !AwakeDynamic(b)) return;  // asleep: no stay
-    e.kind = previous != nullptr ? EventKind::CollisionStay : EventKind::CollisionEnter;
-    collisionEvents_.push_back(e);
+    add(collisionEvents_, previous != nullptr ? EventKind::CollisionStay : EventKind::CollisionEnter);
 }
 
 void ContactTracker::Dispatch() {
