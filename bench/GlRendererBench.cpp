@@ -58,7 +58,7 @@ struct GlRig {
     }
 };
 
-// `filled`: the measured frames whose ground was a colour clear (RenderStats::clearFilled).
+// `filled`: the measured frames whose ground's top was a colour clear (RenderStats::clearFilled).
 void Report(benchmark::State& state, const GlRig& gl, const bench::AllocationTally& allocs, int filled) {
     const platform::RenderStats& st = gl.renderer->stats();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(allocs.pieces()), benchmark::Counter::kIsRate);

@@ -50,13 +50,14 @@ public:
     void DrawOpaque();
     /// Draws one mesh now (transparent meshes, blended as the caller set it up).
     void DrawOne(const MeshDraw& draw);
-    /// Draws now, if it can, an opaque closed box that by itself covers every pixel of the
-    /// screen (the ground) as the first draw since the colour and depth were cleared, with
-    /// no scissor: the face that the view's centre (`viewForward` from the camera) meets is
-    /// of one colour, so that colour is cleared into the whole colour buffer and the face is
-    /// drawn into the depth buffer only; the other faces are drawn as usual. The same pixels
-    /// for a fraction of the rasteriser's time (a clear is a fill, not a shaded triangle).
-    /// False, with nothing done, when the box is not drawn flat or that face has more than one colour.
+    /// Draws now, if it can, an opaque closed box (the ground) as the first draw since the
+    /// colour and depth were cleared, with no scissor, when every pixel it does not cover is
+    /// drawn over later (the caller knows): the face that the view's centre meets (`viewForward`
+    /// from the camera) is of one colour, so that colour is cleared into the whole colour
+    /// buffer and the face is drawn into the depth buffer only; the other faces are drawn as
+    /// usual. The same pixels for a fraction of the rasteriser's time (a clear is a fill, not
+    /// a shaded triangle). False, with nothing done, when the box is not drawn flat, the view's
+    /// centre misses it or that face has more than one colour.
     bool DrawFillingBox(const MeshDraw& draw, core::Vec3 viewForward);
 
     int drawCalls() const { return drawCalls_; }

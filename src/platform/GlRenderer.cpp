@@ -477,13 +477,17 @@ void GlRenderer::State::DrawOpaqueQueues() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // clockwise seen from outside (see GlMath.h)
-    // The frame's first draw, when it is a box that covers the screen (the ground), fills the
-    // colour buffer with a clear: see GlMeshPass::DrawFillingBox.
+    // The frame's first draw, when it is a large box (the ground), fills the colour buffer with
+    // a clear (see GlMeshPass::DrawFillingBox) if every pixel it leaves is drawn again later:
+    // when it covers the screen by itself, or when the backmost camera has a sky, which is
+    // drawn over every pixel that no opaque mesh covers (the open cells hold all of them).
     const bool first = nothingDrawn;
     nothingDrawn = false;
+    const bool skyBehind = list.cameras.front().clearFlags == engine::CameraClearFlags::Skybox;
     for (std::size_t k = 0; k < firstBlended; ++k) {
         const Ref& ref = refs[order[k]];
-        if (k == 0 && first && ref.fillsScreen && meshPass->DrawFillingBox(MeshDrawOf(ref, false), view.forward)) {
+        if (k == 0 && first && ref.large && (skyBehind || ref.fillsScreen) &&
+            meshPass->DrawFillingBox(MeshDrawOf(ref, false), view.forward)) {
             stats.clearFilled = 1;
             continue;
         }
