@@ -222,6 +222,8 @@ TEST_P(GlRendererTest, CamerasBehindAGroundThatFillsTheScreenShowOnlyPastItsEdge
             return Rgba{rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, 1.0f};
         };
         const engine::Camera& cam = *engine::Camera::main();
+        // The ground's colour is a clear either way: where it ends the sky is drawn over it.
+        EXPECT_EQ(renderer.stats().clearFilled, 1);
         if (edge > 10.0f) {
             EXPECT_GT(renderer.stats().hidden, 0);
             for (const auto& [x, y] : {std::pair{1.0f, 1.0f}, {178.0f, 318.0f}, {1.0f, 318.0f}, {90.0f, 160.0f}}) {
@@ -310,6 +312,39 @@ TEST_P(GlRendererTest, AGroundThatCoversTheScreenLooksTheSameWhenItsTopIsAClear)
         }
         EXPECT_EQ(differing, 0u);
     }
+}
+
+// A ground that ends on screen in front of a plain background: nothing draws over what it
+// leaves, so its colour must not be a clear (it would show past its edge).
+TEST_F(GlWindow, AGroundThatEndsBeforeAPlainBackgroundLeavesTheBackgroundPastItsEdge) {
+    platform::GlRenderer renderer;
+    testing_support::FrameDriver driver;
+    engine::Presentation presentation(driver.runtime);
+    driver.runtime.AddSystem(renderer);
+    driver.runtime.LoadScene("edge", [&](engine::Scene& s) {
+        engine::GameObject& cam = s.CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        cam.transform().SetEulerAngles({90, 0, 0});
+        auto& camera = cam.AddComponent<engine::Camera>();
+        camera.clearFlags = engine::CameraClearFlags::SolidColor;
+        camera.backgroundColor = kBar;
+        engine::GameObject& ground = s.CreateObject("Ground");
+        ground.transform().SetPosition({0, -5.5f, -99.0f});  // its far edge at z = 1
+        ground.AddComponent<engine::MeshFilter>().mesh = std::make_shared<engine::Mesh>(engine::MakeBox({10, 1, 200}));
+        ground.AddComponent<engine::MeshRenderer>().SetMaterial(Flat("Unlit/Color", kQuad));
+    });
+    driver.Frames(2);
+    driver.runtime.RemoveSystem(renderer);
+    EXPECT_EQ(renderer.stats().clearFilled, 0);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    renderer.ReadPixels(rgba, w, h);
+    auto px = [&](int x, int y) {  // row 0 at the bottom
+        const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4;
+        return Rgba{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
+    };
+    ExpectColor(px(90, 10), kQuad, "the ground, near the bottom");
+    ExpectColor(px(90, h - 10), kBar, "past its edge, near the top");
 }
 
 INSTANTIATE_TEST_SUITE_P(Antialiasing, GlRendererTest, ::testing::Values(0, 4),
