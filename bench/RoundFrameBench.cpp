@@ -93,6 +93,10 @@ void EveryScene(benchmark::internal::Benchmark* b) {
 
 int SceneOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
+// One measured frame, out of line so that a profiler can count the measured frames alone
+// (callgrind's --toggle-collect='*MeasuredFrame*'), without the warm-ups and round starts.
+[[gnu::noinline]] void MeasuredFrame(RoundRig& rig) { rig.SteerAndStep(); }
+
 void BM_RoundFrame(benchmark::State& state) {
     core::Log::SetEnabled(false);
     // A fresh game for every round: a round started again in the same game plays differently
@@ -118,7 +122,7 @@ void BM_RoundFrame(benchmark::State& state) {
         allocs.Measure([&] {
             t0 = std::chrono::steady_clock::now();
             arena_alloc_trap = allocs.pieces() > 200;
-            rig->SteerAndStep();
+            MeasuredFrame(*rig);
             arena_alloc_trap = false;
             t1 = std::chrono::steady_clock::now();
         });

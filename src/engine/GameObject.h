@@ -96,9 +96,10 @@ private:
     bool destroyed_ = false;
     bool activityPending_ = false;  // activeInHierarchy changed; enable/disable callbacks due
     int hierarchyIndex_ = 0;        // pre-order position, refreshed by the scene when dirty
+    // Beside the transform, which the physics step has just written when its contacts ask.
+    ContactReceivers contactReceivers_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    ContactReceivers contactReceivers_;
 };
 
 }  // namespace engine

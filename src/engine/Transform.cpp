@@ -54,10 +54,19 @@ void Transform::SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Quat pa
     readRotation = parentRotation * localRotation_;
 }
 
+void Transform::SetPositionWithLocalRotation(core::Vec3 p, core::Quat localRotation, core::Vec3& readPosition) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = localRotation;
+    Touch();
+    readPosition = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
 core::Vec3 Transform::TransformPoint(core::Vec3 local) const {
     // Into each parent's space in turn, leaf first: a loop where a recursion would cost a call a level.
+    // A plain level (the groups objects are kept in) gives the point back to the bit: skipped.
     core::Vec3 p = local;
     for (const Transform* t = this; t != nullptr; t = t->parent_) {
+        if (t->plain_ && KeptByPlainLevels(p)) continue;
         p = t->localPosition_ + t->localRotation_ * core::Vec3::Scale(t->localScale_, p);
     }
     return p;
@@ -65,6 +74,7 @@ core::Vec3 Transform::TransformPoint(core::Vec3 local) const {
 
 core::Vec3 Transform::InverseTransformPoint(core::Vec3 world) const {
     const core::Vec3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+    if (plain_ && KeptByPlainLevels(inParent)) return inParent;  // as in TransformPoint
     const core::Vec3 unrotated = localRotation_.Inverse() * (inParent - localPosition_);
     auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
     return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),

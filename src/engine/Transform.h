@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,10 @@ public:
     /// (for siblings written one after another); without a parent it is not read.
     void SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Quat parentRotation, core::Vec3& readPosition,
                                 core::Quat& readRotation);
+    /// The position set as those do, with the local turn given as it is (what one of them set
+    /// before from the same turn and parents' turn, which the caller kept), reading back the
+    /// position.
+    void SetPositionWithLocalRotation(core::Vec3 p, core::Quat localRotation, core::Vec3& readPosition);
 
     core::Vec3 forward() const { return rotation() * core::Vec3::Forward(); }
     core::Vec3 right() const { return rotation() * core::Vec3::Right(); }
@@ -133,8 +138,33 @@ private:
     friend class GameObject;
     friend class Scene;
 
-    void Touch() { stamp_ = ++clock_; }
-    void TouchScale() { stamp_ = scaleStamp_ = ++clock_; }
+    void Touch() {
+        stamp_ = ++clock_;
+        plain_ = IsPlain();
+    }
+    void TouchScale() {
+        stamp_ = scaleStamp_ = ++clock_;
+        plain_ = IsPlain();
+    }
+    /// No offset, turn or scale (zeros of either sign, a turn of w = ±1, a scale of exactly
+    /// 1): such a level gives a point back unchanged, to the bit, when every coordinate is
+    /// finite and none is -0 (a -0 could come back as +0; an infinity or a NaN would spread to
+    /// the other coordinates through the turn).
+    bool IsPlain() const {
+        auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+        constexpr std::uint32_t kMagnitude = 0x7fffffffu;
+        constexpr std::uint32_t kOne = 0x3f800000u;
+        // One test at a time: a moving object (most changes) fails the first.
+        return (bits(localPosition_.x) & kMagnitude) == 0 && (bits(localPosition_.z) & kMagnitude) == 0 &&
+               (bits(localPosition_.y) & kMagnitude) == 0 && (bits(localRotation_.w) & kMagnitude) == kOne &&
+               ((bits(localRotation_.x) | bits(localRotation_.y) | bits(localRotation_.z)) & kMagnitude) == 0 &&
+               bits(localScale_.x) == kOne && bits(localScale_.y) == kOne && bits(localScale_.z) == kOne;
+    }
+    static bool KeptByPlainLevels(core::Vec3 p) {
+        constexpr std::uint32_t kNegativeZero = 0x80000000u;
+        return p.IsFinite() && std::bit_cast<std::uint32_t>(p.x) != kNegativeZero &&
+               std::bit_cast<std::uint32_t>(p.y) != kNegativeZero && std::bit_cast<std::uint32_t>(p.z) != kNegativeZero;
+    }
 
     inline static std::uint64_t clock_ = 0;
     std::uint64_t stamp_ = 0;
@@ -146,6 +176,7 @@ private:
     core::Vec3 localPosition_{};
     core::Quat localRotation_{};
     core::Vec3 localScale_{1.0f, 1.0f, 1.0f};
+    bool plain_ = true;  // IsPlain(), kept by every change: the point transforms skip such levels
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -67,6 +68,17 @@ TEST_F(TransformTest, SetPoseReadingBackGivesTheSameBitsAsTheSettersAndGetters) 
         const Quat qa = a.rotation();
         EXPECT_EQ(std::memcmp(&pa, &readP, sizeof(Vec3)), 0);
         EXPECT_EQ(std::memcmp(&qa, &readQ, sizeof(Quat)), 0);
+        // Moved again with the same turn: the local turn kept from the last write gives the
+        // position and local turn of a full write.
+        const Vec3 p2{-2.5f, 0.75f, 11.0f};
+        a.SetPositionAndRotation(p2, q, readP, readQ);
+        Vec3 keptRead;
+        b.SetPositionWithLocalRotation(p2, lb, keptRead);
+        const Vec3 a2 = a.localPosition(), b2 = b.localPosition();
+        EXPECT_EQ(std::memcmp(&a2, &b2, sizeof(Vec3)), 0);
+        EXPECT_EQ(std::memcmp(&readP, &keptRead, sizeof(Vec3)), 0);
+        const Quat la2 = a.localRotation(), lb2 = b.localRotation();
+        EXPECT_EQ(std::memcmp(&la2, &lb2, sizeof(Quat)), 0);
     }
 }
 
@@ -187,6 +199,63 @@ TEST_F(TransformTest, ChangeStampsSeeEveryChangeOnTheWayToTheRoot) {
     body.transform().SetPosition({4, 0, 0});
     EXPECT_FALSE(child.transform().ChangedSince(before, &body.transform()));
     EXPECT_TRUE(child.transform().ChangedSince(before));
+}
+
+// Every level worked out, as the point transforms did before they skipped plain levels.
+Vec3 TransformPointEveryLevel(const engine::Transform& t, Vec3 p) {
+    for (const engine::Transform* level = &t; level != nullptr; level = level->parent()) {
+        p = level->localPosition() + level->localRotation() * Vec3::Scale(level->localScale(), p);
+    }
+    return p;
+}
+
+Vec3 InverseTransformPointEveryLevel(const engine::Transform& t, Vec3 world) {
+    const Vec3 inParent = t.parent() != nullptr ? InverseTransformPointEveryLevel(*t.parent(), world) : world;
+    const Vec3 unrotated = t.localRotation().Inverse() * (inParent - t.localPosition());
+    auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
+    return {safeDiv(unrotated.x, t.localScale().x), safeDiv(unrotated.y, t.localScale().y),
+            safeDiv(unrotated.z, t.localScale().z)};
+}
+
+bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
+// Plain levels (no offset, turn or scale) are skipped where that gives the same bits: points
+// with zeros of either sign, infinities and NaNs, under plain levels, under levels that were
+// moved and moved back, placed at -0 or turned by w = -1, and under turned ones.
+TEST_F(TransformTest, PointTransformsGiveTheBitsOfEveryLevelWorkedOut) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    engine::GameObject& world = scene().CreateObject("World");
+    engine::GameObject& turned = scene().CreateObject("Turned", &world);
+    turned.transform().SetLocalPosition({2.5f, 0.0f, -1.25f});
+    turned.transform().SetLocalRotation(Quat::Euler(0, 37, 0));
+    engine::GameObject& group = scene().CreateObject("Group", &turned);
+    engine::GameObject& movedBack = scene().CreateObject("MovedBack", &group);
+    movedBack.transform().SetLocalPosition({1, 2, 3});
+    movedBack.transform().SetLocalScale({2, 2, 2});
+    movedBack.transform().SetLocalPosition({0, 0, 0});
+    movedBack.transform().SetLocalScale({1, 1, 1});
+    engine::GameObject& negativeZero = scene().CreateObject("NegativeZero", &movedBack);
+    negativeZero.transform().SetLocalPosition({-0.0f, 0.0f, 0.0f});
+    engine::GameObject& fullTurn = scene().CreateObject("FullTurn", &negativeZero);
+    fullTurn.transform().SetLocalRotation({-0.0f, 0.0f, -0.0f, -1.0f});
+    engine::GameObject& leaf = scene().CreateObject("Leaf", &fullTurn);
+    leaf.transform().SetLocalRotation(Quat::Euler(12, -71, 5));
+    leaf.transform().SetLocalScale({0.5f, 3, 1});
+    const std::vector<Vec3> points = {
+        {0.123f, 4.56f, -7.89f}, {0, 1, 2},      {-0.0f, 1, 2},   {1, -0.0f, 0}, {0, 0, 0},
+        {-0.0f, -0.0f, -0.0f},  {inf, 1, 2},    {1, -inf, 2},    {nan, 1, 2},   {1, 2, nan},
+        {1e-40f, -3, 7},        {3e38f, 1, -1}, {-5, 1e-7f, 2},  {0, -0.0f, 4}, {7, 0, -0.0f},
+    };
+    for (engine::GameObject* o : {&world, &turned, &group, &movedBack, &negativeZero, &fullTurn, &leaf}) {
+        SCOPED_TRACE(o->name());
+        for (const Vec3& p : points) {
+            SCOPED_TRACE(::testing::Message() << p.x << ", " << p.y << ", " << p.z);
+            EXPECT_TRUE(SameBits(o->transform().TransformPoint(p), TransformPointEveryLevel(o->transform(), p)));
+            EXPECT_TRUE(SameBits(o->transform().InverseTransformPoint(p),
+                                 InverseTransformPointEveryLevel(o->transform(), p)));
+        }
+    }
 }
 
 TEST_F(TransformTest, ChildIndexOutOfRangeIsAClearError) {

@@ -1,12 +1,11 @@
 #include "engine/animation/AnimatorControllerLoader.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Json.h"
 
+#include "core/FileText.h"
 #include "engine/AssetLoadError.h"
 #include "engine/animation/Crc32.h"
 
@@ -319,11 +318,10 @@ std::shared_ptr<AnimatorController> ParseAnimatorController(std::string_view tex
 }
 
 std::shared_ptr<AnimatorController> LoadAnimatorController(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AssetLoadError(path + ": animation controller: no such file or it cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseAnimatorController(text.str(), path);
+    std::error_code error;
+    const std::optional<std::string> text = core::ReadFileText(path, error);
+    if (!text) throw AssetLoadError(path + ": animation controller: no such file or it cannot be read");
+    return ParseAnimatorController(*text, path);
 }
 
 }  // namespace engine

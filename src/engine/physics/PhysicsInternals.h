@@ -89,25 +89,28 @@ struct BodyRecord;
 /// No stamp: the next transform sync compares the pose in full.
 constexpr std::uint64_t kUnsynced = 0;
 
-struct ColliderRecord {
+// The fields every step reads come first, in the record's first cache line: the step's
+// passes visit a hundred records that Bullet's step pushed out of the cache since the last.
+struct alignas(64) ColliderRecord {
     Collider* collider = nullptr;
-    std::uint32_t serial = 0;  // registration order: pair keys and side A / B
-    bool wantsWorld = false;   // between the component's OnEnable and OnDisable
-    bool queued = false;       // waiting in WorldImpl::pendingColliders_
+    Transform* transform = nullptr;  // the collider's, kept: the passes skip the component
+    BodyRecord* body = nullptr;      // the body it is part of (compound child or attached trigger)
+    // Transform::Now() when `pose` was last found to match the transforms; kUnsynced: never.
+    std::uint64_t syncedAt = kUnsynced;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
+    std::uint32_t serial = 0;                   // registration order: pair keys and side A / B
+    int childIndex = -1;                        // index in the body's compound; -1 with an object of its own
+    bool builtTrigger = false;
+    bool wantsWorld = false;  // between the component's OnEnable and OnDisable
+    bool queued = false;      // waiting in WorldImpl::pendingColliders_
     bool shapeDirty = true;
     bool badPoseReported = false;  // a non-finite transform was reported once
-    std::unique_ptr<btCollisionShape> shape;
-    core::Vec3 builtScale{};
-    const Mesh* builtMesh = nullptr;  // mesh colliders: the mesh the shape was made of
-    bool builtTrigger = false;
-    BodyRecord* body = nullptr;                 // the body it is part of (compound child or attached trigger)
-    int childIndex = -1;                        // index in the body's compound; -1 with an object of its own
-    std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
     bool objectInWorld = false;
     int group = 0;
     Pose pose;  // own object: world pose; compound child: pose in the body
-    // Transform::Now() when `pose` was last found to match the transforms; kUnsynced: never.
-    std::uint64_t syncedAt = kUnsynced;
+    core::Vec3 builtScale{};
+    const Mesh* builtMesh = nullptr;  // mesh colliders: the mesh the shape was made of
 };
 
 /// Feeds a kinematic body the pose its transform asks for; Bullet derives the body's
@@ -119,38 +122,58 @@ public:
     void setWorldTransform(const btTransform& t) override { target = t; }
 };
 
-struct BodyRecord {
+// As ColliderRecord: what the sync, the user velocities, the write-back and the contacts
+// read every step first (two cache lines with the write-back's offset).
+struct alignas(64) BodyRecord {
     Rigidbody* rigidbody = nullptr;
+    Transform* transform = nullptr;  // the body's, kept: the passes skip the component
+    std::unique_ptr<btRigidBody> body;
+    std::uint64_t syncedAt = kUnsynced;  // as ColliderRecord's
+    Pose pose;                           // the object's world pose as last synced
+    core::Vec3 stepVelocity;             // linear velocity going into the last step
     std::uint32_t serial = 0;
+    bool inWorld = false;
+    bool awakeForStep = false;  // was awake going into the last step
     bool wantsWorld = false;
     bool queued = false;
-    bool inWorld = false;
     bool compoundDirty = true;
     bool badPoseReported = false;
-    KinematicTarget motion;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btSphereShape> placeholder;  // the shape while no collider is attached
-    std::unique_ptr<btRigidBody> body;
+    bool direct = false;
+    std::vector<ColliderRecord*> children;  // compound child i is children[i]
     // With one solid collider the body uses that collider's shape directly (a compound costs
     // allocations for every new pair), and its centre of mass sits at the collider's centre:
     // Bullet's transform = object pose × offset. Otherwise offset is the identity.
-    btTransform offset = btTransform::getIdentity();
     btTransform offsetInverse = btTransform::getIdentity();  // kept with offset: the write-back's
+    btTransform offset = btTransform::getIdentity();
     void SetOffset(const btTransform& t) {
         offset = t;
         offsetInverse = t.inverse();
+        keptTurn.valid = false;
     }
-    bool direct = false;
-    std::vector<ColliderRecord*> children;  // compound child i is children[i]
-    std::vector<ColliderRecord*> triggers;  // attached triggers, with objects of their own
+    // The write-back's last turn: while the Bullet body's turn and the parent's stay the same
+    // bits (rotation-locked characters on a held heading, fragments at rest), the turn in the
+    // parent and the turn read back come out the same bits again.
+    struct KeptTurn {
+        bool valid = false;
+        btMatrix3x3 basis;                 // the Bullet body's, when written
+        const Transform* parent = nullptr;
+        core::Quat parentRotation;         // read only with a parent
+        core::Quat local;                  // the transform's local turn then
+        core::Quat read;                   // and its turn read back
+    } keptTurn;
+    KinematicTarget motion;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // the shape while no collider is attached
+    std::vector<ColliderRecord*> triggers;       // attached triggers, with objects of their own
     int group = 0;
-    Pose pose;                           // the object's world pose as last synced
-    std::uint64_t syncedAt = kUnsynced;  // as ColliderRecord's
+
+    BodyRecord() = default;
+    BodyRecord(const BodyRecord&) = delete;
+    BodyRecord& operator=(const BodyRecord&) = delete;
+    ~BodyRecord() { body.reset(); }  // before the shapes and the motion state it points at
 
     /// The object's pose (without scale) from the Bullet body's.
     btTransform ObjectTransform() const { return body->getWorldTransform() * offsetInverse; }
-    core::Vec3 stepVelocity;    // linear velocity going into the last step
-    bool awakeForStep = false;  // was awake going into the last step
 };
 
 /// Sees Bullet's world going into each of its steps (BareWorld's recordings, for measurements).
@@ -256,6 +279,11 @@ private:
     void ApplyMaterial(btCollisionObject& object, const Collider& c) const;
     void ApplyLocks(BodyRecord& b) const;
     void RebuildBody(BodyRecord& b);
+    /// Its shape or mode changed: rebuilt at the next flush (or at once by the caller).
+    void MarkForRebuild(BodyRecord& b) {
+        b.compoundDirty = true;
+        rebuildsMayBeDue_ = true;
+    }
     void AddBodyToWorld(BodyRecord& b);
     void RemoveBodyFromWorld(BodyRecord& b);
     void RemoveObjectFromWorld(ColliderRecord& r);
@@ -306,6 +334,9 @@ private:
     std::vector<BodyRecord*> pendingBodies_;
     std::uint32_t nextSerial_ = 1;
     bool aabbsStale_ = false;
+    // Set whenever a body is marked for a rebuild or asks to join: until then no body has
+    // both compoundDirty and wantsWorld, and a flush need not look for one.
+    bool rebuildsMayBeDue_ = true;
     // The boxes of the last refresh that stayed inside their broadphase leaves, in the world's
     // order, not handed to Bullet yet (RefreshBoxes).
     struct LeftBox {

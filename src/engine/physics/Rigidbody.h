@@ -133,12 +133,12 @@ private:
     float maxAngularVelocity_ = 7.0f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
+    bool hasPending_ = false;  // read with the flags above by every step
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
 
     // Forces and torques added since the last step, by mode (index = ForceMode).
     core::Vec3 pendingForce_[4]{};
     core::Vec3 pendingTorque_[4]{};
-    bool hasPending_ = false;
     // Velocity set before the body first joined a physics scene (then the Bullet body keeps it).
     core::Vec3 restVelocity_{};
     core::Vec3 restAngularVelocity_{};

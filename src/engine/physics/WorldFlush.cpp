@@ -28,8 +28,13 @@ void WorldImpl::Flush() {
     pendingBodies_.clear();
     for (std::size_t i = 0; i < pendingColliders_.size(); ++i) ProcessCollider(*pendingColliders_[i]);
     pendingColliders_.clear();
-    for (auto& b : bodies_) {
-        if (b->compoundDirty && b->wantsWorld) RebuildBody(*b);
+    // Most flushes (a fragment joining, a collider leaving) rebuild nothing: the walk over
+    // every record, hundreds of them out of the cache, is taken only when one may be due.
+    if (rebuildsMayBeDue_) {
+        rebuildsMayBeDue_ = false;
+        for (auto& b : bodies_) {
+            if (b->compoundDirty && b->wantsWorld) RebuildBody(*b);
+        }
     }
     FreeRetiredShapes();
 }
@@ -170,7 +175,7 @@ void WorldImpl::ProcessBody(BodyRecord& b) {
             Queue(*c);
         }
         b.triggers.clear();
-        b.compoundDirty = true;
+        MarkForRebuild(b);
         return;
     }
     if (!b.inWorld) {
@@ -187,7 +192,7 @@ void WorldImpl::ProcessBody(BodyRecord& b) {
         b.motion.target = b.body->getWorldTransform();
         QueueCollidersUnder(b);
     }
-    b.compoundDirty = true;
+    MarkForRebuild(b);
 }
 
 void WorldImpl::QueueCollidersUnder(BodyRecord& b) {
@@ -290,7 +295,7 @@ void WorldImpl::Detach(ColliderRecord& r) {
                 b.compound->removeChildShape(r.shape.get());
             }
             EraseValue(b.children, &r);
-            b.compoundDirty = true;
+            MarkForRebuild(b);
             --collidersInWorld;
         } else {
             EraseValue(b.triggers, &r);
@@ -307,7 +312,7 @@ void WorldImpl::Attach(ColliderRecord& r, BodyRecord* body) {
         r.body = body;
         r.childIndex = static_cast<int>(body->children.size());
         body->children.push_back(&r);
-        body->compoundDirty = true;
+        MarkForRebuild(*body);
         r.pose = PoseInBody(r, *body);
         r.syncedAt = kUnsynced;
         ++collidersInWorld;

@@ -51,6 +51,7 @@ void WorldImpl::ColliderDestroyed(Collider& c) {
 void WorldImpl::BodyEnabled(Rigidbody& rb) {
     BodyRecord& b = RecordFor(rb);
     b.wantsWorld = true;
+    rebuildsMayBeDue_ = true;  // a body waiting to be rebuilt may join now
     Queue(b);
 }
 
@@ -82,7 +83,7 @@ void WorldImpl::BodyDestroyed(Rigidbody& rb) {
 
 void WorldImpl::BodyModeChanged(Rigidbody& rb) {
     if (rb.record_ == nullptr) return;
-    rb.record_->compoundDirty = true;
+    MarkForRebuild(*rb.record_);
     Queue(*rb.record_);
 }
 

@@ -278,6 +278,7 @@ ColliderRecord& WorldImpl::RecordFor(Collider& c) {
     if (!r) {
         r = std::make_unique<ColliderRecord>();
         r->collider = &c;
+        r->transform = &c.transform();
     }
     r->serial = nextSerial_++;
     c.record_ = r.get();
@@ -303,6 +304,7 @@ BodyRecord& WorldImpl::RecordFor(Rigidbody& rb) {
 std::unique_ptr<BodyRecord> WorldImpl::MakeBodyRecord(Rigidbody& rb) const {
     auto b = std::make_unique<BodyRecord>();
     b->rigidbody = &rb;
+    b->transform = &rb.transform();
     b->compound = std::make_unique<btCompoundShape>(true, 4);
     b->placeholder = std::make_unique<btSphereShape>(0.5f);
     // A mass written straight into the field is checked at OnEnable; InitBody sets the real one.
@@ -406,6 +408,7 @@ void WorldImpl::PrepareBody(Rigidbody& rb) {
 void WorldImpl::PrepareCollider(Collider& c) {
     auto r = std::make_unique<ColliderRecord>();
     r->collider = &c;
+    r->transform = &c.transform();
     c.prepared_ = r.get();
     PrebuildShape(*r);
     preparedColliders_.push_back(std::move(r));

@@ -2,6 +2,7 @@
 // and the contact events.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
@@ -17,6 +18,13 @@
 namespace engine::physics_detail {
 
 namespace {
+
+bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::memcmp(&a[i][0], &b[i][0], 3 * sizeof(btScalar)) != 0) return false;
+    }
+    return true;
+}
 
 core::Vec3 CenterOf(const Collider& c) {
     switch (c.kind()) {
@@ -82,7 +90,7 @@ void WorldImpl::SyncTransforms() {
         BodyRecord& b = *bp;
         if (!b.inWorld) continue;
         const Rigidbody& rb = *b.rigidbody;
-        const Transform& t = rb.transform();
+        const Transform& t = *b.transform;
         // Transforms untouched since the last look give the same pose to the bit: skip them.
         const bool moved = b.syncedAt == kUnsynced || t.ChangedSince(b.syncedAt);
         if (moved) b.syncedAt = Transform::Now();
@@ -105,7 +113,7 @@ void WorldImpl::SyncTransforms() {
         }
         for (ColliderRecord* c : b.children) {
             // The pose in the body reads the transforms below the body and the body's scale.
-            if (c->syncedAt != kUnsynced && !c->collider->transform().ChangedSince(c->syncedAt, &t) &&
+            if (c->syncedAt != kUnsynced && !c->transform->ChangedSince(c->syncedAt, &t) &&
                 !t.ScaleChangedSince(c->syncedAt)) {
                 continue;
             }
@@ -121,7 +129,7 @@ void WorldImpl::SyncTransforms() {
                 c->shapeDirty = true;  // rebuilt at its new size by the flush below
                 Queue(*c);
             } else if (b.direct) {
-                b.compoundDirty = true;  // the centre of mass moves with the collider
+                MarkForRebuild(b);  // the centre of mass moves with the collider
             } else {
                 b.compound->updateChildTransform(c->childIndex, ToTransform(r), true);
                 b.body->activate(true);
@@ -135,7 +143,7 @@ void WorldImpl::SyncTransforms() {
     const Transform* parent = nullptr;
     std::uint64_t parentChanged = 0;
     for (ColliderRecord* c : ownObjects_) {
-        const Transform& t = c->collider->transform();
+        const Transform& t = *c->transform;
         if (t.parent() != parent) {
             parent = t.parent();
             parentChanged = parent != nullptr ? parent->ChangeStamp() : 0;
@@ -228,8 +236,8 @@ void WorldImpl::WriteBack() {
         if (!b.inWorld || b.rigidbody->isKinematic_) continue;
         // Bodies an island woke during the step moved too.
         if (!b.awakeForStep && !b.body->isActive()) continue;
-        const btTransform bt = b.ObjectTransform();
-        Transform& t = b.rigidbody->transform();
+        const btTransform& world = b.body->getWorldTransform();
+        Transform& t = *b.transform;
         const Transform* p = t.parent();
         if (p != nullptr && (p != parent || p->ChangedSince(parentRead))) {
             parent = p;
@@ -237,8 +245,18 @@ void WorldImpl::WriteBack() {
             parentRotation = p->rotation();
         }
         // Keep what the transform reads back, so an untouched transform compares equal next step.
-        t.SetPositionAndRotation(ToVec(bt.getOrigin()), ToQuat(bt.getRotation()), parentRotation, b.pose.position,
-                                 b.pose.rotation);
+        BodyRecord::KeptTurn& kept = b.keptTurn;
+        if (kept.valid && kept.parent == p && SameBits(kept.basis, world.getBasis()) &&
+            (p == nullptr || std::memcmp(&kept.parentRotation, &parentRotation, sizeof(core::Quat)) == 0)) {
+            // The origin as ObjectTransform() makes it; the turn as the last time.
+            t.SetPositionWithLocalRotation(ToVec(world(b.offsetInverse.getOrigin())), kept.local, b.pose.position);
+            b.pose.rotation = kept.read;
+        } else {
+            const btTransform bt = b.ObjectTransform();
+            t.SetPositionAndRotation(ToVec(bt.getOrigin()), ToQuat(bt.getRotation()), parentRotation, b.pose.position,
+                                     b.pose.rotation);
+            kept = {true, world.getBasis(), p, parentRotation, t.localRotation(), b.pose.rotation};
+        }
         // The pose matches the transforms again (the scale is untouched by the step).
         if (b.syncedAt != kUnsynced) b.syncedAt = Transform::Now();
     }

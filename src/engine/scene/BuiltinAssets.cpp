@@ -1,8 +1,7 @@
 // The asset classes every scene file can use: meshes, materials, textures and text resources.
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "core/FileText.h"
 #include "engine/AssetLoadError.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
@@ -255,11 +254,12 @@ std::shared_ptr<Texture> LoadTexture(const json& v, AssetLoadContext& ctx) {
 std::shared_ptr<TextAsset> LoadText(const json& v, AssetLoadContext& ctx) {
     if (!v.is_string()) ctx.Fail("expected a text resource path such as \"TextFiles/names\", got " + jv::Describe(v));
     const std::filesystem::path file = ctx.File(v.get<std::string>(), {".txt", ".json", ".csv"});
-    std::ifstream in(file, std::ios::binary);
-    if (!in) ctx.Fail("'" + file.string() + "' cannot be read");
+    std::error_code error;
+    std::optional<std::string> read = core::ReadFileText(file, error);
+    if (!read) ctx.Fail("'" + file.string() + "' cannot be read");
     auto text = std::make_shared<TextAsset>();
     text->name = file.stem().string();
-    text->text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text->text = std::move(*read);
     return text;
 }
 

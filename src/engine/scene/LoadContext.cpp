@@ -1,10 +1,9 @@
 #include "engine/scene/LoadContext.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <system_error>
 
+#include "core/FileText.h"
 #include "engine/scene/JsonValues.h"
 #include "engine/scene/TemplateLibrary.h"
 
@@ -121,30 +120,34 @@ std::optional<std::filesystem::path> LoadContext::Resolve(std::string_view relat
     return assetsRoot_ / p;
 }
 
-LoadContext::FileStamp LoadContext::StampOf(const std::filesystem::path& path) {
-    FileStamp stamp;
-    stamp.path = path;
-    std::error_code ec;
-    stamp.time = std::filesystem::last_write_time(path, ec);
-    if (ec) return stamp;
-    stamp.size = std::filesystem::file_size(path, ec);
-    stamp.exists = !ec;
-    return stamp;
-}
-
 void LoadContext::Stamp(const std::filesystem::path& path) {
+    const FileStamp* stamp = nullptr;
     for (const FileStamp& s : stamps_) {
-        if (s.path == path) return;
+        if (s.path == path) {
+            stamp = &s;
+            break;
+        }
     }
-    stamps_.push_back(StampOf(path));
+    if (stamp == nullptr) stamp = &stamps_.emplace_back(FileStamp::Of(path));
+    // The asset being loaded is made from this file: another load may take it only while the
+    // file is as it is now.
+    if (!loading_.empty()) {
+        std::vector<FileStamp>& files = loading_.back()->files;
+        if (std::find(files.begin(), files.end(), *stamp) == files.end()) files.push_back(*stamp);
+    }
 }
 
-bool LoadContext::FilesUnchanged() const {
+bool LoadContext::StillAsRead(const FileStamp& stamp) {
     for (const FileStamp& s : stamps_) {
-        if (!(StampOf(s.path) == s)) return false;
+        if (s.path == stamp.path) return s == stamp;
     }
+    FileStamp now = FileStamp::Of(stamp.path);
+    if (!(now == stamp)) return false;
+    stamps_.push_back(std::move(now));
     return true;
 }
+
+bool LoadContext::FilesUnchanged() const { return StillAsStamped(stamps_); }
 
 const SourceFile* LoadContext::Parse(const std::filesystem::path& path, std::string display) {
     if (cancelled()) {
@@ -153,13 +156,14 @@ const SourceFile* LoadContext::Parse(const std::filesystem::path& path, std::str
         return nullptr;
     }
     Stamp(path);  // before reading: an edit while it is read shows as a change later
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Report(display, "/", "file cannot be read: " + std::error_code(errno, std::generic_category()).message());
+    std::error_code error;
+    const std::optional<std::string> read = core::ReadFileText(path, error);
+    if (!read) {
+        Report(display, "/", "file cannot be read: " + error.message());
         files_[display] = nullptr;
         return nullptr;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string& text = *read;
     auto file = std::make_unique<SourceFile>();
     file->display = display;
     file->path = path;
@@ -246,20 +250,42 @@ std::shared_ptr<void> LoadContext::LoadAssetAt(std::type_index type, std::string
 
 std::shared_ptr<void> LoadContext::LoadCached(std::type_index type, std::string_view typeName,
                                               const Json& value) {
-    const auto key = std::make_pair(type, CacheKey(value));
+    const AssetKey key = std::make_pair(type, CacheKey(value));
+    if (!loading_.empty()) loading_.back()->uses.push_back(key);
     if (const auto it = assets_.find(key); it != assets_.end()) {
         if (it->second.loading) Fail("the asset refers to itself");
         if (it->second.failed) throw Reported{};
         return it->second.asset;
     }
+    // A file name is the same asset in every load; a value written in a file is known to the
+    // next load by its file and place.
+    const bool named = value.is_string();
+    std::string place;
+    if (!named && !places_.empty() && places_.back().file != nullptr) {
+        const Place& at = places_.back();
+        place.append("at:").append(at.file->display).append("#").append(at.pointer.data(), at.pointer.size());
+    }
+    if (!offered_.empty() && (named || !place.empty())) {
+        if (auto taken = TakeOffered(key, named ? std::string_view(key.second) : std::string_view(place),
+                                     named ? nullptr : &value)) {
+            return taken;
+        }
+    }
     CachedAsset& entry = assets_[key];
     entry.failed = true;  // until the loader succeeds
     entry.loading = true;
+    if (!named) entry.value = &value;
+    entry.place = std::move(place);
+    loading_.push_back(&entry);
     struct Done {
-        std::map<std::pair<std::type_index, std::string>, CachedAsset>& assets;
-        const std::pair<std::type_index, std::string>& key;
-        ~Done() { assets[key].loading = false; }
-    } done{assets_, key};
+        std::map<AssetKey, CachedAsset>& assets;
+        std::vector<CachedAsset*>& loading;
+        const AssetKey& key;
+        ~Done() {
+            assets[key].loading = false;
+            loading.pop_back();
+        }
+    } done{assets_, loading_, key};
     const AssetTypes::Entry* loader = AssetTypes::Find(type);
     if (loader == nullptr) Fail("no loader is registered for " + std::string(typeName));
     std::shared_ptr<void> asset;
@@ -275,6 +301,72 @@ std::shared_ptr<void> LoadContext::LoadCached(std::type_index type, std::string_
     loaded.asset = asset;
     loaded.failed = false;
     return asset;
+}
+
+namespace {
+
+// The name by which loads know an asset: its file's, or the file and place of its value.
+std::string_view LastingName(const std::string& key, const std::string& place) {
+    return place.empty() ? std::string_view(key) : std::string_view(place);
+}
+
+bool IsFileKey(const std::string& key) { return key.starts_with("file:"); }
+
+}  // namespace
+
+void LoadContext::TakeAssetsFrom(const LoadContext* previous) {
+    offered_.clear();
+    if (previous == nullptr || previous->assetsRoot_ != assetsRoot_) {
+        offered_.shrink_to_fit();
+        return;
+    }
+    offered_.reserve(previous->assets_.size());
+    for (const auto& [key, asset] : previous->assets_) {
+        if (asset.failed || !asset.asset || (!IsFileKey(key.second) && asset.place.empty())) continue;
+        offered_.emplace_back(&key, &asset);
+    }
+    std::sort(offered_.begin(), offered_.end(), [](const auto& a, const auto& b) {
+        if (a.first->first != b.first->first) return a.first->first < b.first->first;
+        return LastingName(a.first->second, a.second->place) < LastingName(b.first->second, b.second->place);
+    });
+}
+
+const LoadContext::CachedAsset* LoadContext::Offered(std::type_index type, std::string_view lasting) const {
+    const auto lastingOf = [](const auto& entry) { return LastingName(entry.first->second, entry.second->place); };
+    const auto it = std::lower_bound(offered_.begin(), offered_.end(), std::make_pair(type, lasting),
+                                     [&](const auto& entry, const std::pair<std::type_index, std::string_view>& want) {
+                                         if (entry.first->first != want.first) return entry.first->first < want.first;
+                                         return lastingOf(entry) < want.second;
+                                     });
+    if (it == offered_.end() || it->first->first != type || lastingOf(*it) != lasting) return nullptr;
+    return it->second;
+}
+
+std::shared_ptr<void> LoadContext::TakeOffered(const AssetKey& key, std::string_view lasting, const Json* value) {
+    const CachedAsset* offered = Offered(key.first, lasting);
+    if (offered == nullptr) return nullptr;
+    const CachedAsset& old = *offered;
+    if (value != nullptr && (old.value == nullptr || *old.value != *value)) return nullptr;
+    for (const FileStamp& file : old.files) {
+        if (!StillAsRead(file)) return nullptr;
+    }
+    // What it holds of other assets must be this load's too: taken along, or the very same.
+    for (const AssetKey& use : old.uses) {
+        if (!IsFileKey(use.second)) return nullptr;  // a value inside its own: made again with it
+        if (const auto own = assets_.find(use); own != assets_.end()) {
+            const CachedAsset* same = Offered(use.first, use.second);
+            if (same == nullptr || own->second.asset != same->asset) return nullptr;
+        } else if (!TakeOffered(use, use.second, nullptr)) {
+            return nullptr;
+        }
+    }
+    CachedAsset& entry = assets_[key];
+    entry.asset = old.asset;
+    entry.value = value;
+    entry.place = value != nullptr ? std::string(lasting) : std::string();
+    entry.files = old.files;
+    entry.uses = old.uses;
+    return entry.asset;
 }
 
 TemplateLibrary& LoadContext::templates(Runtime& runtime) {
@@ -324,6 +416,7 @@ void LoadContext::PushKey(std::string_view key) {
 const Json& LoadContext::PushFile(std::string_view relative) {
     const SourceFile* f = LoadJson(relative, places_.empty() ? Place{} : places_.back());
     if (f == nullptr) throw Reported{};
+    Stamp(f->path);  // read earlier in the load, it is still a file the asset is made from
     places_.push_back({f, ""});
     return f->doc;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/scene/AssetTypes.h"
+#include "engine/scene/FileStamp.h"
 #include "engine/scene/LoadProblem.h"
 
 namespace engine {
@@ -85,6 +86,15 @@ public:
     /// Whether every file this load has read (JSON and asset files alike) still has the time
     /// and size it had when read, and none that was missing has appeared.
     bool FilesUnchanged() const;
+    /// Every file this load has read so far, as it was then.
+    const std::vector<FileStamp>& filesRead() const { return stamps_; }
+
+    /// While set, an asset this load needs is taken from `previous` (the load of the scene
+    /// still playing) when that load made it from the same value at the same place and every
+    /// file it was made from is unchanged, instead of being loaded again: a scene change then
+    /// frees and remakes only the assets that differ. Null: every asset is loaded. Both loads
+    /// run on the game loop while it is set.
+    void TakeAssetsFrom(const LoadContext* previous);
 
     /// The template objects of this load; they live in their own scene of `runtime`.
     TemplateLibrary& templates(Runtime& runtime);
@@ -101,7 +111,12 @@ protected:
     void Pop() override;
 
 private:
+    using AssetKey = std::pair<std::type_index, std::string>;
+    struct CachedAsset;
     std::shared_ptr<void> LoadCached(std::type_index type, std::string_view typeName, const Json& value);
+    const CachedAsset* Offered(std::type_index type, std::string_view lasting) const;
+    std::shared_ptr<void> TakeOffered(const AssetKey& key, std::string_view lasting, const Json* value);
+    bool StillAsRead(const FileStamp& stamp);
     void Stamp(const std::filesystem::path& path);
     const SourceFile* Parse(const std::filesystem::path& path, std::string display);
 
@@ -113,19 +128,21 @@ private:
         std::shared_ptr<void> asset;
         bool failed = false;
         bool loading = false;  // its loader is running (a nested load of itself is a cycle)
+        // What another load needs to know to take it: the value it was made from and, for
+        // one written in a file, its file and JSON pointer (a file name is its own key); the
+        // files its loader read itself and the assets it loaded in turn.
+        const Json* value = nullptr;
+        std::string place;
+        std::vector<FileStamp> files;
+        std::vector<AssetKey> uses;
     };
-    std::map<std::pair<std::type_index, std::string>, CachedAsset> assets_;
+    std::map<AssetKey, CachedAsset> assets_;
+    std::vector<CachedAsset*> loading_;  // the assets whose loaders are running, innermost last
+    // The previous load's assets by type and lasting name (TakeAssetsFrom), sorted.
+    std::vector<std::pair<const AssetKey*, const CachedAsset*>> offered_;
     std::vector<Place> places_;  // where asset loaders currently are
     std::unique_ptr<TemplateLibrary> templates_;
     const std::atomic<bool>* cancel_ = nullptr;
-    struct FileStamp {
-        std::filesystem::path path;
-        bool exists = false;
-        std::filesystem::file_time_type time{};
-        std::uintmax_t size = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
-    static FileStamp StampOf(const std::filesystem::path& path);
     std::vector<FileStamp> stamps_;  // every file looked at, as it was then
 };
 

@@ -1,11 +1,10 @@
 #include "engine/scene/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
+#include "core/FileText.h"
 #include "core/Log.h"
 #include "engine/AssetLoadError.h"
 #include "engine/render/TextureLoader.h"
@@ -48,14 +47,15 @@ void Resources::SetAssetsRoot(std::filesystem::path root) { gRoot = std::move(ro
 std::shared_ptr<TextAsset> Resources::LoadText(std::string_view path) {
     const auto file = Find(path, {".txt", ".json", ".csv"});
     if (!file) return nullptr;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
+    std::error_code error;
+    std::optional<std::string> read = core::ReadFileText(*file, error);
+    if (!read) {
         core::Log::Error("Resources: '" + file->string() + "' cannot be read");
         return nullptr;
     }
     auto text = std::make_shared<TextAsset>();
     text->name = file->stem().string();
-    text->text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text->text = std::move(*read);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <algorithm>
+
 #include "core/Notice.h"
 #include "engine/Scene.h"
 #include "engine/scene/LoadContext.h"
@@ -8,6 +10,24 @@
 #include "engine/scene/TemplateLibrary.h"
 
 namespace engine {
+
+namespace {
+
+// The previous load's assets, on offer to `context` while alive.
+class Offer {
+public:
+    Offer(detail::LoadContext& context, const detail::LoadContext* previous) : context_(context) {
+        if (previous != &context) context_.TakeAssetsFrom(previous);
+    }
+    ~Offer() { context_.TakeAssetsFrom(nullptr); }
+    Offer(const Offer&) = delete;
+    Offer& operator=(const Offer&) = delete;
+
+private:
+    detail::LoadContext& context_;
+};
+
+}  // namespace
 
 PreparedScene::PreparedScene() = default;
 PreparedScene::~PreparedScene() = default;
@@ -50,14 +70,27 @@ const std::vector<LoadProblem>& PreparedScene::problems() const { return context
 
 bool PreparedScene::FilesUnchanged() const { return context_->FilesUnchanged(); }
 
+const std::vector<FileStamp>& PreparedScene::filesRead() const { return context_->filesRead(); }
+
+bool PreparedScene::CheckedAs(const std::vector<FileStamp>& checked) const {
+    if (!tree_ || !ok()) return false;
+    for (const FileStamp& read : context_->filesRead()) {
+        if (std::find(checked.begin(), checked.end(), read) == checked.end()) return false;
+    }
+    return StillAsStamped(checked);
+}
+
 void PreparedScene::ThrowIfFailed() const {
     if (!ok()) throw SceneLoadError(context_->problems());
 }
 
-bool PreparedScene::Check(Runtime& runtime, bool validate) {
+bool PreparedScene::Check(Runtime& runtime, bool validate, const PreparedScene* previous) {
     // Built even after parse problems, so that one run reports everything that is wrong.
     if (!tree_) return false;
     {
+        // Every asset is loaded by the check (the build finds them all cached), so the
+        // previous load's are on offer for its length only.
+        const Offer offer(*context_, previous != nullptr ? previous->context_.get() : nullptr);
         Scene scratch(runtime, name_ + " (check)");
         // The batch is never closed: nothing built here wakes, and the scene is dropped whole.
         scratch.BeginBuild();
@@ -72,8 +105,9 @@ bool PreparedScene::Check(Runtime& runtime, bool validate) {
     return ok();
 }
 
-void PreparedScene::Build(Scene& scene) {
+void PreparedScene::Build(Scene& scene, const PreparedScene* previous) {
     if (!tree_) return;
+    const Offer offer(*context_, previous != nullptr ? previous->context_.get() : nullptr);
     const std::size_t before = context_->problems().size();
     detail::SceneBuilder builder(*context_, scene.runtime(), scene, tree_.get());
     for (const auto& root : tree_->roots) builder.Create(*root, nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/scene/FileStamp.h"
 #include "engine/scene/LoadProblem.h"
 
 namespace engine {
@@ -52,13 +53,23 @@ public:
     /// Whether every file the parse and the check read is still as it was then (time and
     /// size), so that parsing and checking again would give the same tree and assets.
     bool FilesUnchanged() const;
+    /// Every file the parse (and the check, once it ran) read, each as it was then.
+    const std::vector<FileStamp>& filesRead() const;
+    /// Whether this load may go without its check: an earlier load of the same file passed
+    /// one having read `checked` (its filesRead()), every one of those files is still as it
+    /// was, and this parse read nothing else. Its check could find nothing that one did not.
+    bool CheckedAs(const std::vector<FileStamp>& checked) const;
 
     /// Step 2 (also after parse problems, to find the rest); with `validate`, also runs the
-    /// components' own layout checks (arena check). Returns ok().
-    bool Check(Runtime& runtime, bool validate = false);
+    /// components' own layout checks (arena check). Returns ok(). With `previous`, the load of
+    /// the scene still playing, every asset that load made from the same value in the same
+    /// unchanged files is taken from it instead of being loaded again.
+    bool Check(Runtime& runtime, bool validate = false, const PreparedScene* previous = nullptr);
     /// Step 3 into `scene`, which must be in a build batch. A problem found only now (none is
     /// after a passing Check) is logged as an error line and the build goes on without it.
-    void Build(Scene& scene);
+    /// With `previous`, assets are taken from it as Check takes them (for a load built
+    /// without a check).
+    void Build(Scene& scene, const PreparedScene* previous = nullptr);
     /// Step 3 as a builder for Runtime::LoadScene / RequestScene (keeps this alive).
     Runtime::SceneBuilder Builder();
 

@@ -56,8 +56,9 @@ Scene& SceneManager::LoadScene(int buildIndex) { return LoadSceneFile(ScenePath(
 Scene& SceneManager::LoadSceneFile(const std::filesystem::path& file, int buildIndex) {
     if (runtime_.inFrame()) throw std::logic_error("SceneManager::LoadScene inside a frame: use LoadSceneAsync");
     auto prepared = PreparedScene::Parse(file, assetsRoot_);
-    prepared->Check(runtime_);
+    prepared->Check(runtime_, false, current_.get());
     prepared->ThrowIfFailed();
+    checked_[file] = prepared->filesRead();
     return Apply(std::move(prepared), buildIndex);
 }
 
@@ -119,7 +120,13 @@ void SceneManager::OnFrameEnd() {
             checked = true;
         } else {
             prepared = done->parsing.valid() ? done->parsing.get() : PreparedScene::Parse(done->file, assetsRoot_);
-            checked = prepared->Check(runtime_);
+            const auto earlier = checked_.find(done->file);
+            if (options_.reuseUnchangedScene && earlier != checked_.end() && prepared->CheckedAs(earlier->second)) {
+                checked = true;  // built without a throw-away copy first: its files passed as they are
+            } else {
+                checked = prepared->Check(runtime_, false, current_.get());
+                if (checked) checked_[done->file] = prepared->filesRead();
+            }
         }
     } catch (const std::exception& e) {
         // Whatever a file does to the loader, the load fails and the current scene goes on.
@@ -140,7 +147,7 @@ void SceneManager::OnFrameEnd() {
     runtime_.RequestScene(
         prepared->name(),
         [this, prepared, op](Scene& s) {
-            prepared->Build(s);
+            prepared->Build(s, current_.get());
             built_ = prepared;
             builtFor_ = op;
         },

@@ -3,11 +3,14 @@
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/RuntimeSystem.h"
 #include "engine/scene/BuildList.h"
+#include "engine/scene/FileStamp.h"
 
 namespace engine {
 
@@ -49,6 +52,8 @@ struct SceneManagerOptions {
     /// An async load of the scene file that is current again (the round restarted, or the
     /// next round plays the same level) builds from what the current scene was built from,
     /// without parsing and checking it again, as long as none of the files it read changed.
+    /// A scene file whose check passed before is not checked again while none of the files
+    /// that check read changed.
     bool reuseUnchangedScene = true;
 };
 
@@ -113,6 +118,8 @@ private:
     };
     std::unique_ptr<Pending> pending_;
     std::shared_ptr<PreparedScene> current_;  // what the current scene was built from
+    // Each scene file's last passing check: the files it read, as they were.
+    std::map<std::filesystem::path, std::vector<FileStamp>> checked_;
     std::shared_ptr<PreparedScene> built_;    // set by our builder while the runtime loads
     std::shared_ptr<AsyncOperation> builtFor_;
 };

@@ -190,4 +190,103 @@ TEST_F(Loading, ASceneLoadedAgainIsBuiltFromItsLastLoadUntilOneOfItsFilesChanges
     }
 }
 
+/// Counts the objects made of it, those of a check's throw-away copy included.
+class Counted : public engine::Component {
+public:
+    Counted() { ++made; }
+    static inline int made = 0;
+};
+
+// A scene file whose check passed is built without one the next time it loads (a scene change
+// back to it) while every file that check read is as it was; once one changed, it is checked
+// again before it replaces the scene playing.
+TEST_F(Loading, ASceneCheckedBeforeIsNotCheckedAgainUntilOneOfItsFilesChanges) {
+    namespace fs = std::filesystem;
+    engine::ComponentRegistry::Register<Counted>();
+    const fs::path a = assets.Write("scenes/A.json", R"({"name": "A", "objects": [
+        {"name": "Counted", "components": [{"type": "Counted"}]}]})");
+    engine::SceneManager scenes(driver.runtime, assets.root(), {.loadFrames = 1});
+    auto change = [&](int buildIndex) {
+        Counted::made = 0;
+        auto op = scenes.LoadSceneAsync(buildIndex);
+        driver.Frames(2);
+        EXPECT_TRUE(op->isDone()) << op->error();
+        return Counted::made;
+    };
+    Counted::made = 0;
+    scenes.LoadScene(0);
+    EXPECT_EQ(Counted::made, 2) << "checked, then built";
+    change(2);
+    EXPECT_EQ(change(0), 1) << "built only";
+    change(2);
+    fs::last_write_time(a, fs::last_write_time(a) + std::chrono::seconds(2));
+    EXPECT_EQ(change(0), 2) << "its file changed: checked again";
+    change(2);
+    EXPECT_EQ(change(0), 1);
+}
+
+// A scene change takes the assets the two scenes share from the load of the scene before (the
+// same objects, not copies) as long as every file they were made from is unchanged; what only
+// the new scene names, and what was made from a file that changed since, is loaded anew.
+TEST_F(Loading, ASceneChangeTakesTheAssetsBothScenesShareFromTheLoadBefore) {
+    namespace fs = std::filesystem;
+    using scene_test::Everything;
+    assets.Write("templates/Prop.json", R"({"name": "Prop", "components": [{"type": "Everything",
+        "_Material": {"color": [1, 0, 0], "mainTexture": "flags/testland"}, "_Texture": "flags/testland",
+        "_Mesh": "meshes/Tri"}]})");
+    auto writeScene = [&](const char* file, const char* name, const char* color) {
+        assets.Write(file, std::string(R"({"name": ")") + name + R"(", "objects": [{"template": "templates/Prop.json"},
+            {"name": "Own", "components": [{"type": "Everything", "_Material": {"color": )" + color + "}}]}]}");
+    };
+    writeScene("scenes/A.json", "A", "[0, 1, 0]");
+    writeScene("scenes/B.json", "B", "[0, 0, 1]");
+    struct Seen {
+        std::shared_ptr<engine::Material> material, own;
+        std::shared_ptr<engine::Texture> texture;
+        std::shared_ptr<engine::Mesh> mesh;
+    };
+    auto seen = [&] {
+        const engine::Scene& scene = driver.runtime.scene();
+        const Everything& prop = *scene.Find("Prop")->GetComponent<Everything>();
+        EXPECT_EQ(prop._Material->mainTexture, prop._Texture) << "one file is one texture in a load";
+        return Seen{prop._Material, scene.Find("Own")->GetComponent<Everything>()->_Material, prop._Texture, prop._Mesh};
+    };
+    auto change = [&](int buildIndex) {
+        auto op = engine::SceneManager::Current().LoadSceneAsync(buildIndex);
+        driver.Frames(2);
+        EXPECT_TRUE(op->isDone()) << op->error();
+        return seen();
+    };
+    for (const bool worker : {false, true}) {
+        SCOPED_TRACE(worker);
+        engine::SceneManager scenes(driver.runtime, assets.root(), {.loadFrames = 1, .parseOnWorkerThread = worker});
+        scenes.LoadScene(0);
+        const Seen a = seen();
+        const Seen b = change(2);
+        EXPECT_EQ(b.material, a.material);
+        EXPECT_EQ(b.texture, a.texture);
+        EXPECT_EQ(b.mesh, a.mesh);
+        EXPECT_NE(b.own, a.own);
+        EXPECT_EQ(b.own->color, core::Rgba(0, 0, 1, 1));
+
+        // The image changed on disk: it and the material showing it are made again.
+        const fs::path image = assets.root() / "flags/testland.png";
+        fs::last_write_time(image, fs::last_write_time(image) + std::chrono::seconds(2));
+        const Seen again = change(0);
+        EXPECT_NE(again.texture, b.texture);
+        EXPECT_NE(again.material, b.material);
+        EXPECT_EQ(again.material->color, core::Rgba(1, 0, 0, 1));
+        EXPECT_EQ(again.mesh, b.mesh);
+        EXPECT_EQ(again.own->color, core::Rgba(0, 1, 0, 1));
+
+        // A scene checked before as its files are is built without a check, and takes them all the same.
+        const Seen back = change(2);
+        const Seen built = change(0);
+        EXPECT_EQ(built.material, back.material);
+        EXPECT_EQ(built.texture, back.texture);
+        EXPECT_NE(built.own, again.own);
+        EXPECT_EQ(built.own->color, core::Rgba(0, 1, 0, 1));
+    }
+}
+
 }  // namespace
