@@ -58,7 +58,8 @@ struct GlRig {
     }
 };
 
-void Report(benchmark::State& state, const GlRig& gl, const bench::AllocationTally& allocs) {
+// `filled`: the measured frames whose ground's top was a colour clear (RenderStats::clearFilled).
+void Report(benchmark::State& state, const GlRig& gl, const bench::AllocationTally& allocs, int filled) {
     const platform::RenderStats& st = gl.renderer->stats();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(allocs.pieces()), benchmark::Counter::kIsRate);
     // The game's and the renderer's allocations; apart, the GL driver's own (Mesa's software
@@ -69,6 +70,8 @@ void Report(benchmark::State& state, const GlRig& gl, const bench::AllocationTal
     state.counters["meshes"] = st.meshInstances;
     state.counters["culled"] = st.culled;
     state.counters["hidden"] = st.hidden;
+    state.counters["clear_filled"] =
+        allocs.pieces() > 0 ? static_cast<double>(filled) / static_cast<double>(allocs.pieces()) : 0.0;
     state.counters["cameras"] = st.cameras;
     state.counters["ui_graphics"] = st.graphics;
     state.counters["samples"] = gl.renderer->samples();
@@ -122,6 +125,7 @@ void RenderRound(benchmark::State& state, int scene) {
     };
     startRound();
     bench::AllocationTally allocs;
+    int filled = 0;
     for (auto _ : state) {
         if (ended()) {
             state.PauseTiming();
@@ -133,8 +137,9 @@ void RenderRound(benchmark::State& state, int scene) {
             steer();
             arena_alloc_trap = false;
         });
+        filled += gl.renderer->stats().clearFilled;
     }
-    Report(state, gl, allocs);
+    Report(state, gl, allocs, filled);
     game.runtime().RemoveSystem(*gl.renderer);
 }
 void BM_RenderRoundScene1(benchmark::State& state) { RenderRound(state, 1); }
@@ -166,14 +171,16 @@ void BM_RenderBusyScene(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) step();  // uploads, list growth, a steady particle count
 
     bench::AllocationTally allocs;
+    int filled = 0;
     for (auto _ : state) {
         allocs.Measure([&] {
             arena_alloc_trap = allocs.pieces() > 200;
             step();
             arena_alloc_trap = false;
         });
+        filled += gl.renderer->stats().clearFilled;
     }
-    Report(state, gl, allocs);
+    Report(state, gl, allocs, filled);
     runtime.RemoveSystem(*gl.renderer);
 }
 BENCHMARK(BM_RenderBusyScene)

@@ -54,6 +54,13 @@ void Transform::SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Quat pa
     readRotation = parentRotation * localRotation_;
 }
 
+void Transform::SetPositionWithLocalRotation(core::Vec3 p, core::Quat localRotation, core::Vec3& readPosition) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = localRotation;
+    Touch();
+    readPosition = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
 core::Vec3 Transform::TransformPoint(core::Vec3 local) const {
     // Into each parent's space in turn, leaf first: a loop where a recursion would cost a call a level.
     // A plain level (the groups objects are kept in) gives the point back to the bit: skipped.

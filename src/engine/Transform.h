@@ -69,6 +69,10 @@ public:
     /// (for siblings written one after another); without a parent it is not read.
     void SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Quat parentRotation, core::Vec3& readPosition,
                                 core::Quat& readRotation);
+    /// The position set as those do, with the local turn given as it is (what one of them set
+    /// before from the same turn and parents' turn, which the caller kept), reading back the
+    /// position.
+    void SetPositionWithLocalRotation(core::Vec3 p, core::Quat localRotation, core::Vec3& readPosition);
 
     core::Vec3 forward() const { return rotation() * core::Vec3::Forward(); }
     core::Vec3 right() const { return rotation() * core::Vec3::Right(); }
@@ -150,11 +154,11 @@ private:
         auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
         constexpr std::uint32_t kMagnitude = 0x7fffffffu;
         constexpr std::uint32_t kOne = 0x3f800000u;
-        return ((bits(localPosition_.x) | bits(localPosition_.y) | bits(localPosition_.z) | bits(localRotation_.x) |
-                 bits(localRotation_.y) | bits(localRotation_.z)) &
-                kMagnitude) == 0 &&
-               (bits(localRotation_.w) & kMagnitude) == kOne && bits(localScale_.x) == kOne &&
-               bits(localScale_.y) == kOne && bits(localScale_.z) == kOne;
+        // One test at a time: a moving object (most changes) fails the first.
+        return (bits(localPosition_.x) & kMagnitude) == 0 && (bits(localPosition_.z) & kMagnitude) == 0 &&
+               (bits(localPosition_.y) & kMagnitude) == 0 && (bits(localRotation_.w) & kMagnitude) == kOne &&
+               ((bits(localRotation_.x) | bits(localRotation_.y) | bits(localRotation_.z)) & kMagnitude) == 0 &&
+               bits(localScale_.x) == kOne && bits(localScale_.y) == kOne && bits(localScale_.z) == kOne;
     }
     static bool KeptByPlainLevels(core::Vec3 p) {
         constexpr std::uint32_t kNegativeZero = 0x80000000u;

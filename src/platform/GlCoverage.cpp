@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace platform::gl {
 namespace {
@@ -10,6 +11,34 @@ namespace {
 float Coord(core::Vec3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 
 }  // namespace
+
+int BoxFaceOf(const engine::Bounds& b, const core::Vec3 (&p)[3]) {
+    unsigned atMax[3] = {0, 0, 0};  // per vertex: bit `axis` set when at the maximum
+    for (int k = 0; k < 3; ++k) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float c = Coord(p[k], axis);
+            if (c == Coord(b.max, axis)) {
+                atMax[k] |= 1u << axis;
+            } else if (c != Coord(b.min, axis)) {
+                return -1;  // not a corner of the bounds
+            }
+        }
+    }
+    int face = -1;
+    for (int axis = 0; axis < 3 && face < 0; ++axis) {
+        const unsigned bit = 1u << axis;
+        if ((atMax[0] & bit) == (atMax[1] & bit) && (atMax[1] & bit) == (atMax[2] & bit)) {
+            face = axis * 2 + ((atMax[0] & bit) != 0 ? 1 : 0);
+        }
+    }
+    if (face < 0) return -1;  // cuts through the inside
+    const int axis = face / 2;
+    const float side = face % 2 != 0 ? 1.0f : -1.0f;
+    const core::Vec3 outward{axis == 0 ? side : 0.0f, axis == 1 ? side : 0.0f, axis == 2 ? side : 0.0f};
+    // Clockwise seen from outside in the left-handed frame: (b - a) x (c - a) points out.
+    if (!(core::Vec3::Dot(core::Vec3::Cross(p[1] - p[0], p[2] - p[0]), outward) > 0.0f)) return -1;
+    return face;
+}
 
 bool IsClosedBox(const engine::Mesh& m) {
     if (m.triangles.empty() || m.triangles.size() % 3 != 0) return false;
@@ -22,41 +51,55 @@ bool IsClosedBox(const engine::Mesh& m) {
     const std::size_t n = m.positions.size();
     for (std::size_t i = 0; i < m.triangles.size(); i += 3) {
         core::Vec3 p[3];
-        unsigned atMax[3] = {0, 0, 0};  // per vertex: bit `axis` set when at the maximum
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t index = m.triangles[i + static_cast<std::size_t>(k)];
             if (index >= n) return false;
             p[k] = m.positions[index];
-            for (int axis = 0; axis < 3; ++axis) {
-                const float c = Coord(p[k], axis);
-                if (c == Coord(b.max, axis)) {
-                    atMax[k] |= 1u << axis;
-                } else if (c != Coord(b.min, axis)) {
-                    return false;  // not a corner of the bounds
-                }
-            }
         }
-        int face = -1;
-        for (int axis = 0; axis < 3 && face < 0; ++axis) {
-            const unsigned bit = 1u << axis;
-            if ((atMax[0] & bit) == (atMax[1] & bit) && (atMax[1] & bit) == (atMax[2] & bit)) {
-                face = axis * 2 + ((atMax[0] & bit) != 0 ? 1 : 0);
-            }
-        }
-        if (face < 0) return false;  // cuts through the inside
+        const int face = BoxFaceOf(b, p);
+        if (face < 0) return false;
         const int axis = face / 2;
-        const float side = face % 2 != 0 ? 1.0f : -1.0f;
-        const core::Vec3 outward{axis == 0 ? side : 0.0f, axis == 1 ? side : 0.0f, axis == 2 ? side : 0.0f};
-        // Clockwise seen from outside in the left-handed frame: (b - a) x (c - a) points out.
-        if (!(core::Vec3::Dot(core::Vec3::Cross(p[1] - p[0], p[2] - p[0]), outward) > 0.0f)) return false;
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         unsigned corners = 0;
-        for (unsigned a : atMax) corners |= 1u << (((a >> u) & 1u) + 2u * ((a >> v) & 1u));
+        for (const core::Vec3& q : p) {
+            const unsigned atMaxU = Coord(q, u) == Coord(b.max, u) ? 1u : 0u;
+            const unsigned atMaxV = Coord(q, v) == Coord(b.max, v) ? 1u : 0u;
+            corners |= 1u << (atMaxU + 2u * atMaxV);
+        }
         omitted[face] |= 0xFu & ~corners;
     }
     // Two triangles cover a face when they leave out opposite corners (0 and 3, or 1 and 2).
     return std::all_of(std::begin(omitted), std::end(omitted),
                        [](unsigned o) { return (o & 0x9u) == 0x9u || (o & 0x6u) == 0x6u; });
+}
+
+int EntryFace(const Mat4& world, const engine::Bounds& box, core::Vec3 origin, core::Vec3 direction) {
+    if (!(std::fabs(world.Determinant3()) > 1e-12f)) return -1;
+    float invT[9];  // the inverse's transpose, column-major: the inverse's row r is invT[3r..3r+2]
+    NormalMatrix(world, invT);
+    auto toLocal = [&](core::Vec3 v) {
+        return core::Vec3{invT[0] * v.x + invT[1] * v.y + invT[2] * v.z, invT[3] * v.x + invT[4] * v.y + invT[5] * v.z,
+                          invT[6] * v.x + invT[7] * v.y + invT[8] * v.z};
+    };
+    const core::Vec3 o = toLocal(origin - world.column(3)), d = toLocal(direction);
+    float enter = 0.0f, leave = std::numeric_limits<float>::infinity();
+    int face = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float from = Coord(o, axis), dir = Coord(d, axis);
+        const float lo = Coord(box.min, axis), hi = Coord(box.max, axis);
+        if (dir == 0.0f) {
+            if (from < lo || from > hi) return -1;
+            continue;
+        }
+        // Going up the axis the ray enters at the minimum's face, going down at the maximum's.
+        const float tIn = ((dir > 0.0f ? lo : hi) - from) / dir, tOut = ((dir > 0.0f ? hi : lo) - from) / dir;
+        if (tIn > enter) {
+            enter = tIn;
+            face = axis * 2 + (dir > 0.0f ? 0 : 1);
+        }
+        leave = std::min(leave, tOut);
+    }
+    return enter <= leave ? face : -1;
 }
 
 PixelRect PixelRect::Intersect(const PixelRect& o) const {
@@ -76,6 +119,14 @@ void ScreenCoverage::Begin(const ViewVolume& view, const Mat4& viewProj, int wid
 }
 
 int ScreenCoverage::AddBox(const Mat4& world, const engine::Bounds& box) {
+    return CellsFilled(world, box, view_.farPlane * 0.5f, &shut_);
+}
+
+bool ScreenCoverage::CoversScreen(const Mat4& world, const engine::Bounds& box) const {
+    return CellsFilled(world, box, view_.farPlane * 0.99f, nullptr) == kColumns * kRows;
+}
+
+int ScreenCoverage::CellsFilled(const Mat4& world, const engine::Bounds& box, float within, Cells* shut) const {
     if (!(std::fabs(world.Determinant3()) > 1e-12f)) return 0;
 
     // The grid points the box can meet: those within its corners' screen box (every point
@@ -141,7 +192,7 @@ int ScreenCoverage::AddBox(const Mat4& world, const engine::Bounds& box) {
     const float hi[3] = {box.max.x - margin.x, box.max.y - margin.y, box.max.z - margin.z};
     const float from[3] = {eye.x, eye.y, eye.z};
     const core::Vec3 forward = toLocal(view_.forward), right = toLocal(view_.right * hx), up = toLocal(view_.up * hy);
-    const float farEnough = view_.farPlane * 0.5f;
+    const float farEnough = within;
     auto meets = [&](int column, int row) {
         // The ray's parameter is the view depth: the direction's forward component is 1.
         const float x = -1.0f + 2.0f * static_cast<float>(column) / kColumns;
@@ -170,7 +221,7 @@ int ScreenCoverage::AddBox(const Mat4& world, const engine::Bounds& box) {
     for (int r = r0; r < r1; ++r) {
         for (int c = c0; c < c1; ++c) {
             if (at(c, r) && at(c + 1, r) && at(c, r + 1) && at(c + 1, r + 1)) {
-                shut_[static_cast<std::size_t>(r * kColumns + c)] = true;
+                if (shut != nullptr) (*shut)[static_cast<std::size_t>(r * kColumns + c)] = true;
                 ++filled;
             }
         }

@@ -18,6 +18,15 @@ namespace platform::gl {
 /// mesh, drawn opaque, shows its own faces wherever its bounds are on screen.
 bool IsClosedBox(const engine::Mesh& mesh);
 
+/// The face of box `b` that triangle `p` lies on, with its corners at corners of the box and
+/// wound clockwise seen from outside: axis * 2, plus 1 for the face at the axis's maximum.
+/// -1 for any other triangle.
+int BoxFaceOf(const engine::Bounds& b, const core::Vec3 (&p)[3]);
+
+/// The face (as BoxFaceOf numbers them) through which the ray from `origin` along `direction`
+/// enters `box` drawn with model matrix `world`; -1 when it misses the box or starts inside.
+int EntryFace(const Mat4& world, const engine::Bounds& box, core::Vec3 origin, core::Vec3 direction);
+
 /// A camera's view: its place and unit axes in the world, tan of half the vertical field of
 /// view, width / height and the clip planes.
 struct ViewVolume {
@@ -48,16 +57,24 @@ public:
     /// An opaque closed box (IsClosedBox) that the camera draws with model matrix `world`;
     /// returns how many cells it fills.
     int AddBox(const Mat4& world, const engine::Bounds& box);
+    /// Whether such a box by itself covers every pixel, all of it in front of the far plane
+    /// (the same test with the far plane in place of half its distance); shuts nothing.
+    bool CoversScreen(const Mat4& world, const engine::Bounds& box) const;
     /// The pixels bounding the open cells, widened by a pixel on each side (within the
     /// screen); empty when every cell is shut.
     PixelRect Open() const;
     bool Shut(int column, int row) const { return shut_[static_cast<std::size_t>(row * kColumns + column)]; }
 
 private:
+    using Cells = std::array<bool, kColumns * kRows>;
+    /// How many cells have all four corner rays meet the box before view depth `within`;
+    /// marked in `shut` unless it is null.
+    int CellsFilled(const Mat4& world, const engine::Bounds& box, float within, Cells* shut) const;
+
     ViewVolume view_;
     Mat4 viewProj_;
     int width_ = 0, height_ = 0;
-    std::array<bool, kColumns * kRows> shut_{};
+    Cells shut_{};
 };
 
 }  // namespace platform::gl

@@ -85,6 +85,7 @@ void GlMeshCache::Upload(const engine::Mesh& m, Entry& e) {
     e.uvs = m.uvs.size();
     e.gpu.bounds = m.bounds();
     e.gpu.closedBox = IsClosedBox(m);
+    e.gpu.faces = {};
 
     const std::size_t n = m.positions.size();
     const bool hasNormals = m.normals.size() == n;
@@ -113,21 +114,32 @@ void GlMeshCache::Upload(const engine::Mesh& m, Entry& e) {
             v.uv[1] = m.uvs[i].y;
         }
     };
+    // A closed box's triangles are written face by face (each face's in their own order), so
+    // that a face can be drawn alone; the order of a convex box's faces changes no pixel.
+    const engine::Bounds bounds = e.gpu.bounds;
+    auto onFace = [&](std::size_t i, int face) {
+        if (face < 0) return true;
+        const core::Vec3 p[3] = {m.positions[m.triangles[i]], m.positions[m.triangles[i + 1]],
+                                 m.positions[m.triangles[i + 2]]};
+        return BoxFaceOf(bounds, p) == face;
+    };
+    const int faces = e.gpu.closedBox ? 6 : 1;
     std::vector<std::uint32_t>& indices = indices_;
     indices.clear();
+    std::size_t k = 0;  // vertices written, unindexed
     if (hasNormals) {
         for (std::uint32_t i = 0; i < n; ++i) fill(out[i], i, m.normals[i]);
         indices.reserve(triCount * 3);
-        for (std::size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
-            if (m.triangles[i] < n && m.triangles[i + 1] < n && m.triangles[i + 2] < n) {
-                indices.insert(indices.end(), {m.triangles[i], m.triangles[i + 1], m.triangles[i + 2]});
-            }
-        }
-    } else {
-        std::size_t k = 0;
+    }
+    for (int f = 0; f < faces; ++f) {
+        const std::size_t start = hasNormals ? indices.size() : k;
         for (std::size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
             const std::uint32_t a = m.triangles[i], b = m.triangles[i + 1], c = m.triangles[i + 2];
-            if (a >= n || b >= n || c >= n) continue;
+            if (a >= n || b >= n || c >= n || !onFace(i, e.gpu.closedBox ? f : -1)) continue;
+            if (hasNormals) {
+                indices.insert(indices.end(), {a, b, c});
+                continue;
+            }
             // Clockwise seen from outside in a left-handed frame: (b - a) x (c - a) points out.
             const core::Vec3 face =
                 core::Vec3::Cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]).Normalized();
@@ -135,6 +147,19 @@ void GlMeshCache::Upload(const engine::Mesh& m, Entry& e) {
             fill(out[k++], b, face);
             fill(out[k++], c, face);
         }
+        if (!e.gpu.closedBox) break;
+        GpuMesh::Face& face = e.gpu.faces[static_cast<std::size_t>(f)];
+        const std::size_t end = hasNormals ? indices.size() : k;
+        face = {static_cast<GLsizei>(start), static_cast<GLsizei>(end - start), end > start, {}, {}};
+        if (end == start) continue;
+        const Vertex& first = out[hasNormals ? indices[start] : start];
+        for (std::size_t j = start; j < end && face.uniform; ++j) {
+            const Vertex& v = out[hasNormals ? indices[j] : j];
+            face.uniform = std::memcmp(v.normal, first.normal, sizeof v.normal) == 0 &&
+                           std::memcmp(v.color, first.color, sizeof v.color) == 0;
+        }
+        std::memcpy(face.normal, first.normal, sizeof face.normal);
+        std::memcpy(face.color, first.color, sizeof face.color);
     }
 
     auto same = [&](std::size_t i, std::size_t j) {

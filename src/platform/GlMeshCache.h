@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,17 @@ struct GpuMesh {
     // Every triangle's three corners have the same normal and colour (flat-shaded low-poly
     // props, the ground): the lit colour is the same all over a face.
     bool faceted = false;
+    /// A closed box's triangles come face by face, in BoxFaceOf's order (GlCoverage.h): where
+    /// each face's indices start (vertices, for an unindexed mesh) and how many; `uniform` when
+    /// every corner on the face has the same normal and colour, which are then those below.
+    struct Face {
+        GLsizei first = 0;
+        GLsizei count = 0;
+        bool uniform = false;
+        float normal[3] = {0, 0, 0};
+        std::uint8_t color[4] = {0, 0, 0, 0};
+    };
+    std::array<Face, 6> faces{};  // closed boxes only
 };
 
 /// Keyed by the mesh's address, checked against the owning shared_ptr's control block (a

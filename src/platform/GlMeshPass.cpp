@@ -1,8 +1,11 @@
 #include "platform/GlMeshPass.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "platform/GlCoverage.h"
 
 namespace platform::gl {
 namespace {
@@ -211,6 +214,53 @@ void GlMeshPass::DrawOne(const MeshDraw& draw) {
     Draw(*draw.mesh, draw.texture, draw.texST, draw.world->Determinant3() < 0.0f, Flat(draw), at, 1);
 }
 
+bool GlMeshPass::DrawFillingBox(const MeshDraw& draw, core::Vec3 viewForward) {
+    const GpuMesh& mesh = *draw.mesh;
+    if (!mesh.closedBox || !Flat(draw)) return false;
+    const int f = EntryFace(*draw.world, mesh.bounds, cameraPosition_, viewForward);
+    if (f < 0) return false;
+    const GpuMesh::Face& face = mesh.faces[static_cast<std::size_t>(f)];
+    if (!face.uniform) return false;
+    const core::Rgba c = FlatColor(draw, face);
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Instance one;
+    Fill(one, draw);
+    const std::size_t at = Upload(&one, 1);
+    const bool mirrored = draw.world->Determinant3() < 0.0f;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    Draw(mesh, 0, draw.texST, mirrored, true, at, 1, face.first, face.count);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLsizei end = face.first + face.count;
+    if (face.first > 0) Draw(mesh, 0, draw.texST, mirrored, true, at, 1, 0, face.first);
+    if (end < mesh.count) Draw(mesh, 0, draw.texST, mirrored, true, at, 1, end, mesh.count - end);
+    return true;
+}
+
+core::Rgba GlMeshPass::FlatColor(const MeshDraw& d, const GpuMesh::Face& face) const {
+    const core::Rgba base{d.color.r * (static_cast<float>(face.color[0]) / 255.0f),
+                          d.color.g * (static_cast<float>(face.color[1]) / 255.0f),
+                          d.color.b * (static_cast<float>(face.color[2]) / 255.0f),
+                          d.color.a * (static_cast<float>(face.color[3]) / 255.0f)};
+    if (d.unlit) return base;
+    float m[9];
+    NormalMatrix(*d.world, m);
+    const float* a = face.normal;
+    const core::Vec3 n = core::Vec3{m[0] * a[0] + m[3] * a[1] + m[6] * a[2], m[1] * a[0] + m[4] * a[1] + m[7] * a[2],
+                                    m[2] * a[0] + m[5] * a[1] + m[8] * a[2]}
+                             .Normalized();
+    const core::Vec3 toLight = (-lighting_.direction).Normalized();
+    const float diffuse = std::clamp((core::Vec3::Dot(n, toLight) + 0.15f) / 1.15f, 0.0f, 1.0f);
+    const float t = n.y * 0.5f + 0.5f;
+    const float li = lighting_.intensity;
+    auto lit = [&](float ground, float sky, float light) {
+        return ground * (1.0f - t) + sky * t + light * li * diffuse;
+    };
+    return {base.r * lit(lighting_.ambientGround.r, lighting_.ambientSky.r, lighting_.color.r),
+            base.g * lit(lighting_.ambientGround.g, lighting_.ambientSky.g, lighting_.color.g),
+            base.b * lit(lighting_.ambientGround.b, lighting_.ambientSky.b, lighting_.color.b), base.a};
+}
+
 std::size_t GlMeshPass::Upload(const Instance* data, std::size_t count) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     if (count > kRingInstances) {  // more than the ring holds: a buffer of its own size, once
@@ -245,7 +295,7 @@ void GlMeshPass::UseShader(Shader& s) {
 }
 
 void GlMeshPass::Draw(const GpuMesh& mesh, GLuint texture, const float texST[4], bool mirrored, bool flat,
-                      std::size_t firstInstance, std::size_t count) {
+                      std::size_t firstInstance, std::size_t count, GLsizei first, GLsizei elements) {
     Shader& s = flat ? flat_ : (texture != 0 ? textured_ : plain_);
     UseShader(s);
     if (texture != 0) {
@@ -274,10 +324,12 @@ void GlMeshPass::Draw(const GpuMesh& mesh, GLuint texture, const float texST[4],
     attribute(kFirstInstanceAttribute + 7, 4, offsetof(Instance, color));
     attribute(kFirstInstanceAttribute + 8, 2, offsetof(Instance, params));
     const auto n = static_cast<GLsizei>(count);
+    const GLsizei drawn = elements < 0 ? mesh.count : elements;
     if (mesh.ebo != 0) {
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, n);
+        const auto offset = static_cast<std::size_t>(first) * sizeof(std::uint32_t);
+        glDrawElementsInstanced(GL_TRIANGLES, drawn, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset), n);
     } else {
-        glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, n);
+        glDrawArraysInstanced(GL_TRIANGLES, first, drawn, n);
     }
     ++drawCalls_;
     instances_ += static_cast<int>(count);

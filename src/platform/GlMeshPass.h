@@ -50,6 +50,15 @@ public:
     void DrawOpaque();
     /// Draws one mesh now (transparent meshes, blended as the caller set it up).
     void DrawOne(const MeshDraw& draw);
+    /// Draws now, if it can, an opaque closed box (the ground) as the first draw since the
+    /// colour and depth were cleared, with no scissor, when every pixel it does not cover is
+    /// drawn over later (the caller knows): the face that the view's centre meets (`viewForward`
+    /// from the camera) is of one colour, so that colour is cleared into the whole colour
+    /// buffer and the face is drawn into the depth buffer only; the other faces are drawn as
+    /// usual. The same pixels for a fraction of the rasteriser's time (a clear is a fill, not
+    /// a shaded triangle). False, with nothing done, when the box is not drawn flat, the view's
+    /// centre misses it or that face has more than one colour.
+    bool DrawFillingBox(const MeshDraw& draw, core::Vec3 viewForward);
 
     int drawCalls() const { return drawCalls_; }
     int instances() const { return instances_; }
@@ -83,8 +92,12 @@ private:
     static void Fill(Instance& out, const MeshDraw& d);
     /// Writes `count` instances at the stream buffer's next free place; returns its offset.
     std::size_t Upload(const Instance* data, std::size_t count);
+    /// The colour the FLAT shader gives every pixel of a uniform face (as kVertex works it out).
+    core::Rgba FlatColor(const MeshDraw& d, const GpuMesh::Face& face) const;
+    /// Draws `count` instances from `firstInstance` of the mesh's elements (or vertices,
+    /// unindexed) `first` to `first + elements` (-1: all).
     void Draw(const GpuMesh& mesh, GLuint texture, const float texST[4], bool mirrored, bool flat,
-              std::size_t firstInstance, std::size_t count);
+              std::size_t firstInstance, std::size_t count, GLsizei first = 0, GLsizei elements = -1);
     void UseShader(Shader& s);
 
     Shader plain_;

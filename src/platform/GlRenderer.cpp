@@ -141,8 +141,9 @@ struct GlRenderer::State {
         float depth;  // along the camera's view axis
         int queue;
         bool transparent;
-        int shadowRoot;  // index into `shadows`, or -1
-        bool large;      // an opaque box filling much of the screen (kLargeBoxCells)
+        int shadowRoot;    // index into `shadows`, or -1
+        bool large;        // an opaque box filling much of the screen (kLargeBoxCells)
+        bool fillsScreen;  // an opaque box that by itself covers every pixel
     };
     std::vector<Ref> refs;
     std::vector<std::uint32_t> order;
@@ -178,6 +179,7 @@ struct GlRenderer::State {
     };
     std::vector<KeptPass> kept;
     int frame = 0;
+    bool nothingDrawn = false;     // since the frame's first clear: no draw, no scissor yet
     std::size_t firstBlended = 0;  // into `order`: where the pass's transparent queues start
 
     void DrawCameraPass(const engine::CameraPass& pass);
@@ -190,6 +192,7 @@ struct GlRenderer::State {
     void DrawBlendedQueues();
     void DrawSky(const engine::Camera& cam, const engine::Material* sky);
     void CollectRefs(const engine::CameraPass& pass);
+    gl::MeshDraw MeshDrawOf(const Ref& ref, bool blended);
     void DrawMesh(const Ref& ref, bool blended);
     void DrawSprite(const Ref& ref);
     void DrawTextMesh(const Ref& ref);
@@ -287,6 +290,7 @@ void GlRenderer::Render() {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    s.nothingDrawn = true;
     if (StacksByDepth(s.list.cameras)) {
         s.DrawCameraStack();
     } else {
@@ -473,8 +477,20 @@ void GlRenderer::State::DrawOpaqueQueues() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // clockwise seen from outside (see GlMath.h)
+    // The frame's first draw, when it is a large box (the ground), fills the colour buffer with
+    // a clear (see GlMeshPass::DrawFillingBox) if every pixel it leaves is drawn again later:
+    // when it covers the screen by itself, or when the backmost camera has a sky, which is
+    // drawn over every pixel that no opaque mesh covers (the open cells hold all of them).
+    const bool first = nothingDrawn;
+    nothingDrawn = false;
+    const bool skyBehind = list.cameras.front().clearFlags == engine::CameraClearFlags::Skybox;
     for (std::size_t k = 0; k < firstBlended; ++k) {
         const Ref& ref = refs[order[k]];
+        if (k == 0 && first && ref.large && (skyBehind || ref.fillsScreen) &&
+            meshPass->DrawFillingBox(MeshDrawOf(ref, false), view.forward)) {
+            stats.clearFilled = 1;
+            continue;
+        }
         if (k > 0 && ref.queue != refs[order[k - 1]].queue) {
             meshPass->DrawOpaque();  // queue by queue
         } else if (k > 0 && refs[order[k - 1]].large && !ref.large) {
@@ -561,7 +577,7 @@ void GlRenderer::State::CollectRefs(const engine::CameraPass& pass) {
     const Vec3 forward = cameraRot * Vec3::Forward();
     for (std::uint32_t i = pass.first; i < pass.first + pass.count; ++i) {
         const engine::DrawItem& item = list.items[i];
-        Ref ref{&item, nullptr, {}, 0.0f, item.queue, item.queue >= 3000, -1, false};
+        Ref ref{&item, nullptr, {}, 0.0f, item.queue, item.queue >= 3000, -1, false, false};
         Vec3 center;
         if (item.particles != nullptr) {
             ref.transparent = true;
@@ -608,7 +624,9 @@ void GlRenderer::State::CollectRefs(const engine::CameraPass& pass) {
                         continue;
                     }
                     if (ref.mesh->closedBox && !ref.transparent) {
-                        ref.large = coverage.AddBox(ref.world, ref.mesh->bounds) >= kLargeBoxCells;
+                        const int cells = coverage.AddBox(ref.world, ref.mesh->bounds);
+                        ref.large = cells >= kLargeBoxCells;
+                        ref.fillsScreen = ref.large && coverage.CoversScreen(ref.world, ref.mesh->bounds);
                     }
                     break;
                 }
@@ -627,7 +645,7 @@ void GlRenderer::State::CollectRefs(const engine::CameraPass& pass) {
 
 // ---- 4. Drawables --------------------------------------------------------------------------
 
-void GlRenderer::State::DrawMesh(const Ref& ref, bool blended) {
+gl::MeshDraw GlRenderer::State::MeshDrawOf(const Ref& ref, bool blended) {
     const engine::Renderer& r = *ref.item->renderer;
     const engine::Material& m = r.sharedMaterial() ? *r.sharedMaterial() : DefaultMaterial();
     gl::MeshDraw d;
@@ -646,7 +664,14 @@ void GlRenderer::State::DrawMesh(const Ref& ref, bool blended) {
         d.texST[2] = m.mainTextureOffset.x;
         d.texST[3] = m.mainTextureOffset.y;
     }
+    return d;
+}
+
+void GlRenderer::State::DrawMesh(const Ref& ref, bool blended) {
+    const gl::MeshDraw d = MeshDrawOf(ref, blended);
     if (blended) {
+        const engine::Renderer& r = *ref.item->renderer;
+        const engine::Material& m = r.sharedMaterial() ? *r.sharedMaterial() : DefaultMaterial();
         // A material switched to fading or back says how it blends and whether it writes depth.
         const GLenum src = BlendFactor(m.GetInt("_SrcBlend", 5));
         const GLenum dst = BlendFactor(m.GetInt("_DstBlend", 10));

@@ -47,6 +47,7 @@ struct RenderStats {
     int graphics = 0;  ///< UI elements drawn
     int shadows = 0;
     int hidden = 0;  ///< skies and stacked cameras drawn into nothing: opaque boxes in front fill the screen
+    int clearFilled = 0;  ///< 1: the ground's top was a colour clear (GlMeshPass::DrawFillingBox)
     std::size_t meshesCached = 0;
     std::size_t texturesCached = 0;
     std::size_t meshUploads = 0;     ///< since start

@@ -68,6 +68,17 @@ TEST_F(TransformTest, SetPoseReadingBackGivesTheSameBitsAsTheSettersAndGetters) 
         const Quat qa = a.rotation();
         EXPECT_EQ(std::memcmp(&pa, &readP, sizeof(Vec3)), 0);
         EXPECT_EQ(std::memcmp(&qa, &readQ, sizeof(Quat)), 0);
+        // Moved again with the same turn: the local turn kept from the last write gives the
+        // position and local turn of a full write.
+        const Vec3 p2{-2.5f, 0.75f, 11.0f};
+        a.SetPositionAndRotation(p2, q, readP, readQ);
+        Vec3 keptRead;
+        b.SetPositionWithLocalRotation(p2, lb, keptRead);
+        const Vec3 a2 = a.localPosition(), b2 = b.localPosition();
+        EXPECT_EQ(std::memcmp(&a2, &b2, sizeof(Vec3)), 0);
+        EXPECT_EQ(std::memcmp(&readP, &keptRead, sizeof(Vec3)), 0);
+        const Quat la2 = a.localRotation(), lb2 = b.localRotation();
+        EXPECT_EQ(std::memcmp(&la2, &lb2, sizeof(Quat)), 0);
     }
 }
 

@@ -57,6 +57,37 @@ TEST(ClosedBox, OnlyAWholeOutwardBoxAtItsBoundsCorners) {
     for (const MeshCase& c : cases) EXPECT_EQ(platform::gl::IsClosedBox(c.mesh), c.closedBox) << c.name;
 }
 
+// The face a view ray enters a box through: the ground's face whose colour is cleared into
+// the screen (numbered as BoxFaceOf numbers the mesh's triangles).
+TEST(ClosedBox, ARayEntersThroughTheFaceItMeetsFirst) {
+    const engine::Bounds unit{{-1, -1, -1}, {1, 1, 1}};
+    const Mat4 turned = platform::gl::Trs({0, 0, 10}, Quat::Euler({0, 90, 0}), {4, 1, 1});
+    struct Case {
+        const char* name;
+        Mat4 world;
+        Vec3 from, direction;
+        int face;
+    };
+    const Case cases[] = {
+        {"from above, down", Mat4{}, {0.2f, 5, 0}, {0.1f, -1, 0.2f}, 3},
+        {"from in front, along +z", Mat4{}, {0, 0, -5}, {0, 0.1f, 1}, 4},
+        {"from the right, slanting down onto the top", Mat4{}, {3, 2, 0}, {-1, -0.4f, 0}, 3},
+        {"from the right, slanting down onto the side", Mat4{}, {3, 2, 0}, {-1, -0.7f, 0}, 1},
+        {"from the right, level", Mat4{}, {3, 0, 0}, {-1, 0, 0}, 1},
+        {"missing it", Mat4{}, {0, 5, 0}, {1, 0, 0}, -1},
+        {"pointing away", Mat4{}, {0, 5, 0}, {0, 1, 0}, -1},
+        {"from inside", Mat4{}, {0, 0, 0}, {0, 0, 1}, -1},
+        // Turned a quarter about y: the mesh's +x face (4 out) looks along world -z, its +z face
+        // (1 out) along world +x.
+        {"turned and stretched, from world -z", turned, {0, 0, 0}, {0, 0, 1}, 1},
+        {"turned and stretched, from world +x", turned, {9, 0, 10}, {-1, 0, 0}, 5},
+        {"turned and stretched, short of its +x face", turned, {0, 0, 5.5f}, {0, 1, 0}, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::gl::EntryFace(c.world, unit, c.from, c.direction), c.face) << c.name;
+    }
+}
+
 // A 540 x 960 camera 10 above the origin, tilted from straight down by `tilt` degrees.
 struct Camera {
     platform::gl::ViewVolume view;

@@ -222,6 +222,8 @@ TEST_P(GlRendererTest, CamerasBehindAGroundThatFillsTheScreenShowOnlyPastItsEdge
             return Rgba{rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, 1.0f};
         };
         const engine::Camera& cam = *engine::Camera::main();
+        // The ground's colour is a clear either way: where it ends the sky is drawn over it.
+        EXPECT_EQ(renderer.stats().clearFilled, 1);
         if (edge > 10.0f) {
             EXPECT_GT(renderer.stats().hidden, 0);
             for (const auto& [x, y] : {std::pair{1.0f, 1.0f}, {178.0f, 318.0f}, {1.0f, 318.0f}, {90.0f, 160.0f}}) {
@@ -237,6 +239,112 @@ TEST_P(GlRendererTest, CamerasBehindAGroundThatFillsTheScreenShowOnlyPastItsEdge
             ExpectColor(px(1, 1), kQuad, "bottom-left corner");
         }
     }
+}
+
+// A lit ground box, turned and stretched, whose top (green) and front (red) both show and
+// together cover the screen, seen from just outside its front edge. As a closed box it is
+// drawn with its top's colour cleared into the screen (GlMeshPass::DrawFillingBox); with one
+// more triangle hidden inside it is not a closed box and is drawn as usual. Both pictures must
+// be the same to the last bit: the cleared colour is the one the shader gives the top.
+// Also without normals: the mesh is then drawn unindexed, split into its triangles.
+TEST_P(GlRendererTest, AGroundThatCoversTheScreenLooksTheSameWhenItsTopIsAClear) {
+    for (const bool withNormals : {true, false}) {
+        SCOPED_TRACE(withNormals ? "with normals" : "without normals");
+        engine::Mesh box = engine::MakeBox({100, 100, 200});
+        box.colors.assign(box.positions.size(), Rgba::White());
+        for (std::size_t i = 0; i < box.positions.size(); ++i) {
+            if (box.normals[i].y > 0.5f) box.colors[i] = {0.3f, 0.7f, 0.35f, 1.0f};
+            if (box.normals[i].z < -0.5f) box.colors[i] = {0.8f, 0.3f, 0.2f, 1.0f};
+        }
+        engine::Mesh withInside = box;  // one colour and normal on the hidden triangle: still faceted
+        const auto first = static_cast<std::uint32_t>(withInside.positions.size());
+        for (const Vec3 p : {Vec3{-1, 0, 0}, Vec3{0, 1, 0}, Vec3{1, 0, 0}}) {
+            withInside.positions.push_back(p);
+            withInside.normals.push_back({0, 0, -1});
+            withInside.colors.push_back(Rgba::White());
+        }
+        withInside.triangles.insert(withInside.triangles.end(), {first, first + 1, first + 2});
+        if (!withNormals) {
+            box.normals.clear();
+            withInside.normals.clear();
+        }
+
+        std::vector<std::uint8_t> pictures[2];
+        for (int closed = 0; closed < 2; ++closed) {
+            SCOPED_TRACE(closed != 0 ? "closed box" : "box with a triangle inside");
+            platform::RendererOptions ro;
+            ro.msaaSamples = GetParam();
+            platform::GlRenderer renderer(ro);
+            testing_support::FrameDriver driver;
+            engine::Presentation presentation(driver.runtime);
+            driver.runtime.AddSystem(renderer);
+            driver.runtime.LoadScene("ground", [&](engine::Scene& s) {
+                engine::GameObject& cam = s.CreateObject("Main Camera");
+                cam.SetTag("MainCamera");
+                cam.transform().SetPosition({0, 1.5f, -1});
+                cam.transform().SetEulerAngles({40, 0, 0});
+                cam.AddComponent<engine::Camera>().clearFlags = engine::CameraClearFlags::SolidColor;
+                engine::GameObject& ground = s.CreateObject("Ground");
+                ground.transform().SetEulerAngles({0, 15, 0});
+                ground.transform().SetLocalScale({2, 1, 1});
+                ground.transform().SetPosition(ground.transform().rotation() * Vec3{0, -50, 100});
+                ground.AddComponent<engine::MeshFilter>().mesh =
+                    std::make_shared<engine::Mesh>(closed != 0 ? box : withInside);
+                auto material = Flat("Standard", Rgba::White());
+                material->SetFloat("_Glossiness", 0.05f);
+                ground.AddComponent<engine::MeshRenderer>().SetMaterial(material);
+            });
+            driver.Frames(2);
+            driver.runtime.RemoveSystem(renderer);
+            EXPECT_EQ(renderer.stats().clearFilled, closed);
+            int w = 0, h = 0;
+            renderer.ReadPixels(pictures[closed], w, h);
+            ASSERT_EQ(w, 180);
+            const std::uint8_t* top = pictures[closed].data() + (static_cast<std::size_t>(h - 2) * 180 + 90) * 4;
+            const std::uint8_t* bottom = pictures[closed].data() + (1 * 180 + 90) * 4;
+            EXPECT_GT(top[1], top[0]) << "the green top at the top of the screen";
+            EXPECT_GT(bottom[0], bottom[1]) << "the red front at the bottom";
+        }
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); i += 4) {
+            differing += std::equal(&pictures[0][i], &pictures[0][i] + 3, &pictures[1][i]) ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+// A ground that ends on screen in front of a plain background: nothing draws over what it
+// leaves, so its colour must not be a clear (it would show past its edge).
+TEST_F(GlWindow, AGroundThatEndsBeforeAPlainBackgroundLeavesTheBackgroundPastItsEdge) {
+    platform::GlRenderer renderer;
+    testing_support::FrameDriver driver;
+    engine::Presentation presentation(driver.runtime);
+    driver.runtime.AddSystem(renderer);
+    driver.runtime.LoadScene("edge", [&](engine::Scene& s) {
+        engine::GameObject& cam = s.CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        cam.transform().SetEulerAngles({90, 0, 0});
+        auto& camera = cam.AddComponent<engine::Camera>();
+        camera.clearFlags = engine::CameraClearFlags::SolidColor;
+        camera.backgroundColor = kBar;
+        engine::GameObject& ground = s.CreateObject("Ground");
+        ground.transform().SetPosition({0, -5.5f, -99.0f});  // its far edge at z = 1
+        ground.AddComponent<engine::MeshFilter>().mesh = std::make_shared<engine::Mesh>(engine::MakeBox({10, 1, 200}));
+        ground.AddComponent<engine::MeshRenderer>().SetMaterial(Flat("Unlit/Color", kQuad));
+    });
+    driver.Frames(2);
+    driver.runtime.RemoveSystem(renderer);
+    EXPECT_EQ(renderer.stats().clearFilled, 0);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    renderer.ReadPixels(rgba, w, h);
+    auto px = [&](int x, int y) {  // row 0 at the bottom
+        const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4;
+        return Rgba{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
+    };
+    ExpectColor(px(90, 10), kQuad, "the ground, near the bottom");
+    ExpectColor(px(90, h - 10), kBar, "past its edge, near the top");
 }
 
 INSTANTIATE_TEST_SUITE_P(Antialiasing, GlRendererTest, ::testing::Values(0, 4),

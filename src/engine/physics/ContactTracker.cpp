@@ -63,6 +63,8 @@ template <class Pick, class F> void ForEachReceiver(GameObject& object, int take
 ContactTracker::ContactTracker() {
     raw_.reserve(3072);
     keys_.reserve(3072);
+    sortedKeys_.reserve(3072);
+    runs_.reserve(3072);
     pairs_.reserve(1536);
     nextPairs_.reserve(1536);
     points_.reserve(6144);
@@ -100,34 +102,47 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
     triggerOrder_.clear();
     collisionOrder_.clear();
     nextPairs_.clear();
+    runs_.clear();
 
-    // 1. Touching points, each labelled with its collider pair (older collider first).
+    // 1. Touching points, each labelled with its collider pair (older collider first). A
+    // manifold's points name the same parts of its two objects, mostly: the lookup is reused.
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int count = m->getNumContacts();
+        bool looked = false;
+        int index0 = 0, index1 = 0;
+        ColliderRecord* a = nullptr;
+        ColliderRecord* b = nullptr;
+        bool swapped = false;
         for (int j = 0; j < count; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > kTouchDistance) continue;
-            ColliderRecord* a = WorldImpl::ColliderOf(m->getBody0(), pt.m_index0);
-            ColliderRecord* b = WorldImpl::ColliderOf(m->getBody1(), pt.m_index1);
+            if (!looked || pt.m_index0 != index0 || pt.m_index1 != index1) {
+                looked = true;
+                index0 = pt.m_index0;
+                index1 = pt.m_index1;
+                a = WorldImpl::ColliderOf(m->getBody0(), index0);
+                b = WorldImpl::ColliderOf(m->getBody1(), index1);
+                swapped = a != nullptr && b != nullptr && a->serial > b->serial;
+                if (swapped) std::swap(a, b);
+            }
             if (a == nullptr || b == nullptr || a == b) continue;
             btVector3 normal = pt.m_normalWorldOnB;  // points from body 1 toward body 0
-            if (a->serial > b->serial) {
-                std::swap(a, b);
-                normal = -normal;
-            }
+            if (swapped) normal = -normal;
             const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
-            keys_.push_back({KeyOf(a, b), pt.getDistance(), static_cast<int>(raw_.size())});
+            const std::uint64_t key = KeyOf(a, b);
+            // Runs of one manifold's points of one pair, for the sort below.
+            if (runs_.empty() || runs_.back().manifold != i || runs_.back().key != key) {
+                runs_.push_back({key, i, static_cast<int>(keys_.size()), 0});
+            }
+            ++runs_.back().count;
+            keys_.push_back({key, pt.getDistance(), static_cast<int>(raw_.size())});
             raw_.push_back({a, b, pt.getDistance(), mid, normal});
         }
     }
     // 2. Grouped by pair, deepest point first.
-    std::sort(keys_.begin(), keys_.end(), [](const PointKey& x, const PointKey& y) {
-        if (x.key != y.key) return x.key < y.key;
-        if (x.distance != y.distance) return x.distance < y.distance;
-        return x.index < y.index;
-    });
+    OrderByPairThenDepth(keys_, runs_, sortedKeys_);
     // 3. Compared with last step's pairs (both sorted by key).
     std::size_t previous = 0;
     for (std::size_t first = 0; first < keys_.size();) {
@@ -156,24 +171,18 @@ void ContactTracker::AddPair(std::size_t first, std::size_t last, const Pair* pr
     const std::uint32_t seq = previous != nullptr ? previous->seq : nextSeq_++;
     nextPairs_.push_back({keys_[first].key, seq, a, b});
 
-    Event e{seq,
-            EventKind::TriggerEnter,
-            a->collider,
-            b->collider,
-            BodyComponent(a),
-            BodyComponent(b),
-            VelocityOf(a),
-            VelocityOf(b),
-            static_cast<int>(first),
-            static_cast<int>(last - first),
-            -1};
+    // Made in place, in the list it goes to: a copy of one built on the stack stalls on
+    // reading back the fields it has just written.
+    auto add = [&](std::vector<Event>& events, EventKind kind) {
+        events.emplace_back(seq, kind, a->collider, b->collider, BodyComponent(a), BodyComponent(b), VelocityOf(a),
+                            VelocityOf(b), static_cast<int>(first), static_cast<int>(last - first), -1);
+    };
     if (a->builtTrigger || b->builtTrigger) {
-        if (previous == nullptr) triggerEvents_.push_back(e);
+        if (previous == nullptr) add(triggerEvents_, EventKind::TriggerEnter);
         return;
     }
     if (previous != nullptr && !AwakeDynamic(a) && !AwakeDynamic(b)) return;  // asleep: no stay
-    e.kind = previous != nullptr ? EventKind::CollisionStay : EventKind::CollisionEnter;
-    collisionEvents_.push_back(e);
+    add(collisionEvents_, previous != nullptr ? EventKind::CollisionStay : EventKind::CollisionEnter);
 }
 
 void ContactTracker::Dispatch() {

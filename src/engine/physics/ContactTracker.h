@@ -8,6 +8,7 @@
 
 #include "core/Vec3.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/ContactOrder.h"
 
 namespace engine {
 class Collider;
@@ -48,12 +49,6 @@ private:
         btVector3 point;  // midway between the surfaces
         btVector3 normalTowardA;
     };
-    /// What the points are sorted by, kept apart from them so that the sort moves little.
-    struct PointKey {
-        std::uint64_t key;
-        float distance;
-        int index;  // into raw_: manifold point order, for ties
-    };
     struct Pair {
         std::uint64_t key;
         std::uint32_t seq;  // creation order
@@ -80,7 +75,11 @@ private:
     void MakePoints(Event& e);
 
     std::vector<RawPoint> raw_;
-    std::vector<PointKey> keys_;  // raw_ grouped by pair, deepest point first
+    // What the points are sorted by, kept apart from them so that the sort moves little:
+    // raw_ grouped by pair, deepest point first.
+    std::vector<PointKey> keys_;
+    std::vector<PointKey> sortedKeys_;
+    std::vector<PointRun> runs_;
     std::vector<Pair> pairs_;  // touching after the last step, sorted by key
     std::vector<Pair> nextPairs_;
     std::vector<ContactPoint> points_;

@@ -148,7 +148,19 @@ struct alignas(64) BodyRecord {
     void SetOffset(const btTransform& t) {
         offset = t;
         offsetInverse = t.inverse();
+        keptTurn.valid = false;
     }
+    // The write-back's last turn: while the Bullet body's turn and the parent's stay the same
+    // bits (rotation-locked characters on a held heading, fragments at rest), the turn in the
+    // parent and the turn read back come out the same bits again.
+    struct KeptTurn {
+        bool valid = false;
+        btMatrix3x3 basis;                 // the Bullet body's, when written
+        const Transform* parent = nullptr;
+        core::Quat parentRotation;         // read only with a parent
+        core::Quat local;                  // the transform's local turn then
+        core::Quat read;                   // and its turn read back
+    } keptTurn;
     KinematicTarget motion;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // the shape while no collider is attached

@@ -93,6 +93,19 @@ void WorldImpl::RefreshBoxes() {
     const bool continuous = world_->getDispatchInfo().m_useContinuous;
     int i = 0;
     for (; i < count; ++i) {
+        // Each box reads the object, its shape, its proxy and the proxy's leaf, one after the
+        // other and none of them in the cache: asked for a few objects ahead, stage by stage.
+        if (i + 6 < count) {
+            const char* ahead = reinterpret_cast<const char*>(objects[i + 6]);
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(ahead + 64 * line);
+        }
+        if (i + 3 < count) {
+            __builtin_prefetch(objects[i + 3]->getCollisionShape());
+            __builtin_prefetch(objects[i + 3]->getBroadphaseHandle());
+        }
+        if (i + 1 < count && objects[i + 1]->getBroadphaseHandle() != nullptr) {
+            __builtin_prefetch(static_cast<const btDbvtProxy*>(objects[i + 1]->getBroadphaseHandle())->leaf);
+        }
         btCollisionObject* o = objects[i];
         if (!o->isActive()) continue;  // setForceUpdateAllAabbs(false): the awake ones only
         LeftBox box{o, {}, {}};

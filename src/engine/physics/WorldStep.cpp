@@ -2,6 +2,7 @@
 // and the contact events.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
@@ -17,6 +18,13 @@
 namespace engine::physics_detail {
 
 namespace {
+
+bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::memcmp(&a[i][0], &b[i][0], 3 * sizeof(btScalar)) != 0) return false;
+    }
+    return true;
+}
 
 core::Vec3 CenterOf(const Collider& c) {
     switch (c.kind()) {
@@ -228,7 +236,7 @@ void WorldImpl::WriteBack() {
         if (!b.inWorld || b.rigidbody->isKinematic_) continue;
         // Bodies an island woke during the step moved too.
         if (!b.awakeForStep && !b.body->isActive()) continue;
-        const btTransform bt = b.ObjectTransform();
+        const btTransform& world = b.body->getWorldTransform();
         Transform& t = *b.transform;
         const Transform* p = t.parent();
         if (p != nullptr && (p != parent || p->ChangedSince(parentRead))) {
@@ -237,8 +245,18 @@ void WorldImpl::WriteBack() {
             parentRotation = p->rotation();
         }
         // Keep what the transform reads back, so an untouched transform compares equal next step.
-        t.SetPositionAndRotation(ToVec(bt.getOrigin()), ToQuat(bt.getRotation()), parentRotation, b.pose.position,
-                                 b.pose.rotation);
+        BodyRecord::KeptTurn& kept = b.keptTurn;
+        if (kept.valid && kept.parent == p && SameBits(kept.basis, world.getBasis()) &&
+            (p == nullptr || std::memcmp(&kept.parentRotation, &parentRotation, sizeof(core::Quat)) == 0)) {
+            // The origin as ObjectTransform() makes it; the turn as the last time.
+            t.SetPositionWithLocalRotation(ToVec(world(b.offsetInverse.getOrigin())), kept.local, b.pose.position);
+            b.pose.rotation = kept.read;
+        } else {
+            const btTransform bt = b.ObjectTransform();
+            t.SetPositionAndRotation(ToVec(bt.getOrigin()), ToQuat(bt.getRotation()), parentRotation, b.pose.position,
+                                     b.pose.rotation);
+            kept = {true, world.getBasis(), p, parentRotation, t.localRotation(), b.pose.rotation};
+        }
         // The pose matches the transforms again (the scale is untouched by the step).
         if (b.syncedAt != kUnsynced) b.syncedAt = Transform::Now();
     }
