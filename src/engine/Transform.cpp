@@ -41,24 +41,27 @@ void Transform::SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Vec3& r
 }
 
 void Transform::SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Quat parentRotation, core::Vec3& readPosition,
-                                       core::Quat& readRotation) {
+                                       core::Quat& readRotation, bool parentsPlain) {
     if (parent_ == nullptr) {
         SetPositionAndRotation(p, q, readPosition, readRotation);
         return;
     }
     q = q.Normalized();
-    localPosition_ = parent_->InverseTransformPoint(p);
+    const bool kept = parentsPlain && KeptByPlainLevels(p);  // as the point transforms skip them
+    localPosition_ = kept ? p : parent_->InverseTransformPoint(p);
     localRotation_ = (parentRotation.Inverse() * q).Normalized();
     Touch();
-    readPosition = parent_->TransformPoint(localPosition_);
+    readPosition = kept ? p : parent_->TransformPoint(localPosition_);
     readRotation = parentRotation * localRotation_;
 }
 
-void Transform::SetPositionWithLocalRotation(core::Vec3 p, core::Quat localRotation, core::Vec3& readPosition) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+void Transform::SetPositionWithLocalRotation(core::Vec3 p, core::Quat localRotation, core::Vec3& readPosition,
+                                             bool parentsPlain) {
+    const bool kept = parent_ == nullptr || (parentsPlain && KeptByPlainLevels(p));
+    localPosition_ = kept ? p : parent_->InverseTransformPoint(p);
     localRotation_ = localRotation;
     Touch();
-    readPosition = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    readPosition = kept ? p : parent_->TransformPoint(localPosition_);
 }
 
 core::Vec3 Transform::TransformPoint(core::Vec3 local) const {

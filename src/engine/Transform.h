@@ -67,12 +67,24 @@ public:
     void SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Vec3& readPosition, core::Quat& readRotation);
     /// The same with the parents' rotation given: `parentRotation` must be parent()->rotation()
     /// (for siblings written one after another); without a parent it is not read.
+    /// `parentsPlain` must be parent()->PlainToRoot() (or false): then a position the plain
+    /// levels keep is the local and read-back one as it is, with no walk up the parents.
     void SetPositionAndRotation(core::Vec3 p, core::Quat q, core::Quat parentRotation, core::Vec3& readPosition,
-                                core::Quat& readRotation);
+                                core::Quat& readRotation, bool parentsPlain = false);
     /// The position set as those do, with the local turn given as it is (what one of them set
     /// before from the same turn and parents' turn, which the caller kept), reading back the
     /// position.
-    void SetPositionWithLocalRotation(core::Vec3 p, core::Quat localRotation, core::Vec3& readPosition);
+    void SetPositionWithLocalRotation(core::Vec3 p, core::Quat localRotation, core::Vec3& readPosition,
+                                      bool parentsPlain = false);
+    /// Whether this level and every parent has no offset, turn or scale: the point transforms
+    /// then hand back every finite point without a -0 as it is. Any change that could end it
+    /// stamps the level (ChangedSince sees it).
+    bool PlainToRoot() const {
+        for (const Transform* t = this; t != nullptr; t = t->parent_) {
+            if (!t->plain_) return false;
+        }
+        return true;
+    }
 
     core::Vec3 forward() const { return rotation() * core::Vec3::Forward(); }
     core::Vec3 right() const { return rotation() * core::Vec3::Right(); }

@@ -258,6 +258,40 @@ TEST_F(TransformTest, PointTransformsGiveTheBitsOfEveryLevelWorkedOut) {
     }
 }
 
+// Under parents that are all plain, the setters take a position as it is when the plain levels
+// keep it: the same bits as the walk up the parents, -0, infinities and NaNs included.
+TEST_F(TransformTest, SettersUnderPlainParentsGiveTheBitsOfTheWalkUpThem) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    engine::GameObject& outer = scene().CreateObject("Outer");
+    engine::GameObject& group = scene().CreateObject("Group", &outer);
+    group.transform().SetLocalPosition({-0.0f, 0.0f, -0.0f});  // plain: a zero of either sign
+    ASSERT_TRUE(group.transform().PlainToRoot());
+    engine::Transform& walked = scene().CreateObject("Walked", &group).transform();
+    engine::Transform& taken = scene().CreateObject("Taken", &group).transform();
+    const Quat q = Quat::Euler(10, 80, -5);
+    const Quat parentRotation = group.transform().rotation();
+    const std::vector<Vec3> points = {
+        {0.123f, 4.56f, -7.89f}, {0, 0, 0},   {-0.0f, 1, 2}, {1, -0.0f, 0}, {3, 1, -0.0f},
+        {inf, 1, 2},            {1, -inf, 2}, {nan, 1, 2},  {1e-40f, -3, 7},
+    };
+    for (const Vec3& p : points) {
+        SCOPED_TRACE(::testing::Message() << p.x << ", " << p.y << ", " << p.z);
+        Vec3 readWalked, readTaken;
+        Quat turnWalked, turnTaken;
+        walked.SetPositionAndRotation(p, q, parentRotation, readWalked, turnWalked, false);
+        taken.SetPositionAndRotation(p, q, parentRotation, readTaken, turnTaken, true);
+        EXPECT_TRUE(SameBits(walked.localPosition(), taken.localPosition()));
+        EXPECT_TRUE(SameBits(readWalked, readTaken));
+        walked.SetPositionWithLocalRotation(p, q, readWalked, false);
+        taken.SetPositionWithLocalRotation(p, q, readTaken, true);
+        EXPECT_TRUE(SameBits(walked.localPosition(), taken.localPosition()));
+        EXPECT_TRUE(SameBits(readWalked, readTaken));
+    }
+    outer.transform().SetLocalScale({1, 2, 1});
+    EXPECT_FALSE(group.transform().PlainToRoot());
+}
+
 TEST_F(TransformTest, ChildIndexOutOfRangeIsAClearError) {
     engine::GameObject& o = scene().CreateObject("Holder");
     scene().CreateObject("Only", &o);

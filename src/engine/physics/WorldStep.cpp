@@ -231,6 +231,7 @@ void WorldImpl::WriteBack() {
     const Transform* parent = nullptr;
     std::uint64_t parentRead = 0;
     core::Quat parentRotation;
+    bool parentsPlain = false;  // the groups bodies are kept in: no walk up them for a position
     for (BodyRecord* bp : BodiesInWorld()) {
         BodyRecord& b = *bp;
         if (!b.inWorld || b.rigidbody->isKinematic_) continue;
@@ -243,18 +244,20 @@ void WorldImpl::WriteBack() {
             parent = p;
             parentRead = Transform::Now();
             parentRotation = p->rotation();
+            parentsPlain = p->PlainToRoot();
         }
         // Keep what the transform reads back, so an untouched transform compares equal next step.
         BodyRecord::KeptTurn& kept = b.keptTurn;
         if (kept.valid && kept.parent == p && SameBits(kept.basis, world.getBasis()) &&
             (p == nullptr || std::memcmp(&kept.parentRotation, &parentRotation, sizeof(core::Quat)) == 0)) {
             // The origin as ObjectTransform() makes it; the turn as the last time.
-            t.SetPositionWithLocalRotation(ToVec(world(b.offsetInverse.getOrigin())), kept.local, b.pose.position);
+            t.SetPositionWithLocalRotation(ToVec(world(b.offsetInverse.getOrigin())), kept.local, b.pose.position,
+                                           p != nullptr && parentsPlain);
             b.pose.rotation = kept.read;
         } else {
             const btTransform bt = b.ObjectTransform();
             t.SetPositionAndRotation(ToVec(bt.getOrigin()), ToQuat(bt.getRotation()), parentRotation, b.pose.position,
-                                     b.pose.rotation);
+                                     b.pose.rotation, p != nullptr && parentsPlain);
             kept = {true, world.getBasis(), p, parentRotation, t.localRotation(), b.pose.rotation};
         }
         // The pose matches the transforms again (the scale is untouched by the step).
