@@ -88,8 +88,8 @@ bool PreparedScene::Check(Runtime& runtime, bool validate, const PreparedScene* 
     // Built even after parse problems, so that one run reports everything that is wrong.
     if (!tree_) return false;
     {
-        // Every asset is loaded by the check (the build finds them all cached), so the
-        // previous load's are on offer for its length only.
+        // The check loads every asset (the build then finds them cached); the previous
+        // load's are on offer while it runs.
         const Offer offer(*context_, previous != nullptr ? previous->context_.get() : nullptr);
         Scene scratch(runtime, name_ + " (check)");
         // The batch is never closed: nothing built here wakes, and the scene is dropped whole.

@@ -61,7 +61,8 @@ struct SceneManagerOptions {
 /// loaded scene uses (its template objects and assets) for as long as it is current.
 ///
 /// A load reads the file, expands its templates and builds it once into a throw-away scene to
-/// find every problem; only a clean file replaces the current scene (through
+/// find every problem (not again for a file whose check passed, while none of the files that
+/// check read changed); only a clean file replaces the current scene (through
 /// Runtime::RequestScene or LoadScene: the old scene's components are disabled and destroyed,
 /// then the new one is awakened). A bad file leaves the current scene running, and its problems
 /// are error lines `file: place: what is wrong`.
